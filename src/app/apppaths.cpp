@@ -1,0 +1,47 @@
+#include "app/apppaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+QString workingDirOverride;
+
+bool canCreateFilesIn(const QString &dir)
+{
+    // QFileInfo::isWritable() ignores ACLs and read-only mounts; a real file tells.
+    QTemporaryFile probe(dir + QStringLiteral("/.orlo-stelvo-probe-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
+namespace AppPaths {
+
+QString programDir()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+QString workingDir()
+{
+    if (!workingDirOverride.isEmpty())
+        return workingDirOverride;
+    static const QString resolved = [] {
+        const QString own = programDir();
+        if (canCreateFilesIn(own))
+            return own;
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(data);
+        return QDir::cleanPath(data);
+    }();
+    return resolved;
+}
+
+void setWorkingDirForTesting(const QString &dir)
+{
+    workingDirOverride = QDir::cleanPath(dir);
+}
+
+} // namespace AppPaths

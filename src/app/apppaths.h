@@ -1,0 +1,13 @@
+#pragma once
+// Where the program finds its own files and keeps the working file.
+#include <QString>
+
+namespace AppPaths {
+// The directory that holds the program file, without a trailing separator.
+QString programDir();
+// The directory of the working file: the program's directory where it can be
+// written, else the per-user application data directory (an installed program).
+QString workingDir();
+// Tests point the working file at a directory of their own.
+void setWorkingDirForTesting(const QString &dir);
+} // namespace AppPaths

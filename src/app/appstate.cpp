@@ -1,0 +1,15 @@
+#include "app/appstate.h"
+
+namespace {
+AppState theState;
+}
+
+AppState &appState()
+{
+    return theState;
+}
+
+void resetAppState()
+{
+    theState = AppState{};
+}

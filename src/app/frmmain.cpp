@@ -1,0 +1,306 @@
+#include "app/frmmain.h"
+#include "ui_frmmain.h"
+
+#include "app/appstate.h"
+#include "app/apppaths.h"
+#include "app/helpopener.h"
+#include "app/settingsstore.h"
+#include "app/twips.h"
+#include "dialogs/comportselect.h"
+#include "dialogs/entercpy.h"
+#include "dialogs/frmabout.h"
+#include "documents/documentcommands.h"
+#include "documents/protocolview.h"
+#include "download/downloadcommand.h"
+#include "i18n/localizeform.h"
+#include "i18n/stringtable.h"
+#include "printing/printcommand.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr int DefaultLeft = 1000, DefaultTop = 1000, DefaultWidth = 6500, DefaultHeight = 6500;
+constexpr int MinimumWidth = 6400, MinimumHeight = 4000;
+constexpr int TextRightMargin = 9000;
+
+// A stored placement value; one that is not a number gives the default.
+int placementSetting(const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int value = ReadSetting(key, defaultValue).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+// Keeps a stored placement on a screen that exists now: a window whose
+// position lies off every screen moves onto the nearest one.
+QRect onSomeScreen(QRect frame)
+{
+    if (QGuiApplication::screenAt(frame.topLeft() + QPoint(40, 10)))
+        return frame;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return frame;
+    QScreen *nearest = screens.first();
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (QScreen *screen : screens) {
+        const QPoint delta = screen->availableGeometry().center() - frame.topLeft();
+        const qint64 distance = qint64(delta.x()) * delta.x() + qint64(delta.y()) * delta.y();
+        if (distance < best) {
+            best = distance;
+            nearest = screen;
+        }
+    }
+    const QRect area = nearest->availableGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+    return frame;
+}
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::frmMain>())
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    LocalizeForm(*this);
+
+    m_documentPanel = new QLabel(this);
+    m_portPanel = new QLabel(this);
+    statusBar()->addWidget(m_documentPanel, 1);
+    statusBar()->addPermanentWidget(m_portPanel);
+
+    const qreal dpi = logicalDpiX();
+    setMinimumSize(twipsToPixels(MinimumWidth, dpi), twipsToPixels(MinimumHeight, dpi));
+    textView().setRightMargin(twipsToPixels(TextRightMargin, dpi));
+    restorePlacement();
+
+    appState().DataUnsaved = FlagFalse;
+    appState().NoData = FlagTrue;
+    setDocumentPanel(ResText(1077));
+    UpdatePortPanel();
+    connectCommands();
+}
+
+frmMain::~frmMain() = default;
+
+ProtocolView &frmMain::textView()
+{
+    return *m_ui->RichTextBox1;
+}
+
+void frmMain::setDocumentPanel(const QString &text)
+{
+    m_documentPanel->setText(text);
+}
+
+QString frmMain::documentPanel() const
+{
+    return m_documentPanel->text();
+}
+
+void frmMain::UpdatePortPanel()
+{
+    const QString secret = ReadSetting(QStringLiteral("Secret"), QString());
+    const QString parameters = secret.trimmed().isEmpty()
+                                   ? ReadSetting(QStringLiteral("Parameters"), QStringLiteral("19200,N,8,1"))
+                                   : secret;
+    m_portPanel->setText(ReadSetting(QStringLiteral("ComPort"), QStringLiteral("COM1")) + QLatin1Char(':') + parameters);
+}
+
+QString frmMain::portPanel() const
+{
+    return m_portPanel->text();
+}
+
+frmMain::UnsavedAnswer frmMain::askAboutUnsavedData()
+{
+    const auto answer = QMessageBox::warning(this, ResText(1071), ResText(1070),
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                             QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return UnsavedAnswer::Save;
+    if (answer == QMessageBox::No)
+        return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
+}
+
+bool frmMain::ConfirmDiscard()
+{
+    if (appState().DataUnsaved == FlagFalse)
+        return true;
+    switch (askAboutUnsavedData()) {
+    case UnsavedAnswer::Save:
+        // Going on after a save that did not complete would discard the very
+        // text the user asked to keep.
+        return runSave();
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void frmMain::connectCommands()
+{
+    connect(m_ui->mnuLoad, &QAction::triggered, this, &frmMain::runDownload);
+    connect(m_ui->mnuFileOpen, &QAction::triggered, this, &frmMain::runOpen);
+    connect(m_ui->mnuFileSave, &QAction::triggered, this, &frmMain::runSave);
+    connect(m_ui->mnuFileClose, &QAction::triggered, this, &frmMain::runClose);
+    connect(m_ui->mnuFilePrint, &QAction::triggered, this, &frmMain::runPrint);
+    connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::runEnterCompany);
+    connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::runPortSettings);
+    connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::runExit);
+    connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::runHelp);
+    connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::runAbout);
+    connect(m_ui->tbToolBar, &QToolBar::actionTriggered, this,
+            [this](QAction *button) { runToolbarKey(button->property("Key").toString()); });
+}
+
+void frmMain::runToolbarKey(const QString &key)
+{
+    if (key == QStringLiteral("Laden"))
+        runDownload();
+    else if (key == QStringLiteral("Öffnen"))
+        runOpen();
+    else if (key == QStringLiteral("Speichern"))
+        runSave();
+    else if (key == QStringLiteral("Drucken"))
+        runPrint();
+}
+
+void frmMain::runDownload()
+{
+    DownloadCommand(*this);
+}
+
+void frmMain::runOpen()
+{
+    OpenCommand(*this);
+}
+
+bool frmMain::runSave()
+{
+    return SaveCommand(*this);
+}
+
+void frmMain::runClose()
+{
+    CloseCommand(*this);
+}
+
+void frmMain::runPrint()
+{
+    PrintCommand(*this);
+}
+
+void frmMain::runEnterCompany()
+{
+    EnterCpy dialog(this);
+    dialog.exec();
+}
+
+void frmMain::runPortSettings()
+{
+    ComPortSelect dialog(this);
+    dialog.exec();
+    UpdatePortPanel();
+}
+
+void frmMain::runAbout()
+{
+    frmAbout dialog(this);
+    dialog.exec();
+}
+
+void frmMain::runExit()
+{
+    close();
+}
+
+QString frmMain::helpFilePath(qint16 langOffset)
+{
+    QString name;
+    switch (langOffset) {
+    case OffsetGerman:
+        name = QStringLiteral("helpme_de.txt");
+        break;
+    case OffsetSpanish:
+        name = QStringLiteral("helpme_es.txt");
+        break;
+    case OffsetItalian:
+        name = QStringLiteral("helpme_it.txt");
+        break;
+    default:
+        name = QStringLiteral("helpme_gb.txt");
+    }
+    return helpDirectory() + QLatin1Char('/') + name;
+}
+
+void frmMain::runHelp()
+{
+    const QString path = helpFilePath(appState().LangOffset);
+    if (!openHelpFile(path))
+        QMessageBox::warning(this, ResText(1071), ResText(1088).arg(path));
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // The close box asks like Exit does: closing silently would lose the protocol.
+    if (appState().DataUnsaved != FlagFalse) {
+        switch (askAboutUnsavedData()) {
+        case UnsavedAnswer::Save:
+            runSave();
+            event->ignore(); // Yes saves and keeps the window open
+            return;
+        case UnsavedAnswer::Cancel:
+            event->ignore();
+            return;
+        case UnsavedAnswer::Discard:
+            break;
+        }
+    }
+    // Close every other window, the one opened last first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it != this && (*it)->isVisible())
+            (*it)->close();
+    }
+    storePlacement();
+    WriteSetting(QStringLiteral("WorkDir"), appState().WorkDir);
+    event->accept();
+}
+
+void frmMain::restorePlacement()
+{
+    const qreal dpi = logicalDpiX();
+    const QRect stored(twipsToPixels(placementSetting(QStringLiteral("MainLeft"), DefaultLeft), dpi),
+                       twipsToPixels(placementSetting(QStringLiteral("MainTop"), DefaultTop), dpi),
+                       twipsToPixels(placementSetting(QStringLiteral("MainWidth"), DefaultWidth), dpi),
+                       twipsToPixels(placementSetting(QStringLiteral("MainHeight"), DefaultHeight), dpi));
+    const QRect placed = onSomeScreen(stored);
+    resize(placed.size().expandedTo(minimumSize()));
+    move(placed.topLeft());
+}
+
+void frmMain::storePlacement()
+{
+    // Only a window in its normal state tells where the user wants it.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const qreal dpi = logicalDpiX();
+    const QPoint position = frameGeometry().topLeft();
+    WriteSetting(QStringLiteral("MainLeft"), QString::number(pixelsToTwips(position.x(), dpi)));
+    WriteSetting(QStringLiteral("MainTop"), QString::number(pixelsToTwips(position.y(), dpi)));
+    WriteSetting(QStringLiteral("MainWidth"), QString::number(pixelsToTwips(width(), dpi)));
+    WriteSetting(QStringLiteral("MainHeight"), QString::number(pixelsToTwips(height(), dpi)));
+}

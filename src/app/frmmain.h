@@ -1,0 +1,66 @@
+#pragma once
+// The program's only non-modal window: text view, toolbar, status bar, menus.
+// It routes each command to its handler in the subsystem that owns it
+// (download/, documents/, printing/, dialogs/) and offers those handlers the
+// few operations they share: the unsaved-data question and the status panels.
+#include <QMainWindow>
+#include <memory>
+
+class ProtocolView;
+class QLabel;
+
+namespace Ui {
+class frmMain;
+}
+
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    ProtocolView &textView();
+
+    // Status bar panel 1: the document state or the path of the file.
+    void setDocumentPanel(const QString &text);
+    QString documentPanel() const;
+    // Status bar panel 2: port, a colon and the line parameters in force.
+    void UpdatePortPanel();
+    QString portPanel() const;
+
+    // Asks about unsaved downloaded text. True when the calling command may go
+    // on: nothing was unsaved, the user declined to save, or the save completed.
+    bool ConfirmDiscard();
+
+    // The commands of the menus and the toolbar.
+    void runDownload();
+    void runOpen();
+    bool runSave();
+    void runClose();
+    void runPrint();
+    void runEnterCompany();
+    void runPortSettings();
+    void runExit();
+    void runHelp();
+    void runAbout();
+    // Dispatch of a toolbar button by its key.
+    void runToolbarKey(const QString &key);
+
+    // The help file for the language in force, in the program's directory.
+    static QString helpFilePath(qint16 langOffset);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    UnsavedAnswer askAboutUnsavedData();
+    void restorePlacement();
+    void storePlacement();
+    void connectCommands();
+
+    std::unique_ptr<Ui::frmMain> m_ui;
+    QLabel *m_documentPanel = nullptr;
+    QLabel *m_portPanel = nullptr;
+};

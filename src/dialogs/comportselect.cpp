@@ -1,0 +1,6 @@
+#include "dialogs/comportselect.h"
+
+ComPortSelect::ComPortSelect(QWidget *parent)
+    : QDialog(parent)
+{
+}

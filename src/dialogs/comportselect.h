@@ -1,0 +1,10 @@
+#pragma once
+// Port and line parameter settings.
+#include <QDialog>
+
+class ComPortSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ComPortSelect(QWidget *parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "dialogs/entercpy.h"
+
+EnterCpy::EnterCpy(QWidget *parent)
+    : QDialog(parent)
+{
+}

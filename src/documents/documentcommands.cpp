@@ -1,0 +1,16 @@
+#include "documents/documentcommands.h"
+
+#include "app/frmmain.h"
+
+void OpenCommand(frmMain &)
+{
+}
+
+bool SaveCommand(frmMain &)
+{
+    return false;
+}
+
+void CloseCommand(frmMain &)
+{
+}

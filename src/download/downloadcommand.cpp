@@ -1,0 +1,7 @@
+#include "download/downloadcommand.h"
+
+#include "app/frmmain.h"
+
+void DownloadCommand(frmMain &)
+{
+}

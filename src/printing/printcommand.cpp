@@ -1,0 +1,7 @@
+#include "printing/printcommand.h"
+
+#include "app/frmmain.h"
+
+void PrintCommand(frmMain &)
+{
+}

@@ -1,0 +1,38 @@
+#include "testenv.h"
+
+#include "app/apppaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace {
+QTemporaryDir *rootDir = nullptr;
+}
+
+void TestEnvironment::isolate()
+{
+    rootDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orlo-test-XXXXXX"));
+    const QString root = rootDir->path();
+    for (const char *sub : {"config", "data", "runtime", "work"})
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Before the application object exists, so that QStandardPaths and
+    // QSettings (and any child process) see them.
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
+    AppPaths::setWorkingDirForTesting(root + QStringLiteral("/work"));
+}
+
+QString TestEnvironment::root()
+{
+    return rootDir ? rootDir->path() : QString();
+}
+
+void TestEnvironment::clearSettings()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo")).clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Gives a test process its own settings location, runtime directory and
+// working-file directory, so tests never touch the user's files or each other.
+#include <QString>
+#include <QTemporaryDir>
+
+class TestEnvironment
+{
+public:
+    // Call before QCoreApplication is created (see ORLO_TEST_MAIN).
+    static void isolate();
+    // The directory everything of this process lives in.
+    static QString root();
+    // Removes every stored setting.
+    static void clearSettings();
+};
+
+// QTEST_MAIN / QTEST_GUILESS_MAIN with an isolated environment.
+#define ORLO_TEST_MAIN(TestClass)                                                                          \
+    int main(int argc, char *argv[])                                                                       \
+    {                                                                                                      \
+        TestEnvironment::isolate();                                                                        \
+        QApplication app(argc, argv);                                                                      \
+        TestClass tc;                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
+        return QTest::qExec(&tc, argc, argv);                                                              \
+    }
+
+#define ORLO_TEST_GUILESS_MAIN(TestClass)                                                                  \
+    int main(int argc, char *argv[])                                                                       \
+    {                                                                                                      \
+        TestEnvironment::isolate();                                                                        \
+        QCoreApplication app(argc, argv);                                                                  \
+        TestClass tc;                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
+        return QTest::qExec(&tc, argc, argv);                                                              \
+    }
