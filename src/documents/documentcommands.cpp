@@ -14,3 +14,7 @@ bool SaveCommand(frmMain &)
 void CloseCommand(frmMain &)
 {
 }
+
+void OpenFileCommand(frmMain &, const QString &)
+{
+}
