@@ -1,0 +1,74 @@
+#include "app/singleinstance.h"
+#include "common/testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QString programPath()
+{
+    return qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo");
+}
+
+// Starts the real program; offscreen it waits in its About window.
+std::unique_ptr<QProcess> startProgram(const QStringList &arguments = {})
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(programPath(), arguments);
+    return process;
+}
+
+bool lockIsHeld()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !QDir(runtime).entryList({QStringLiteral("orlo-stelvo-*.lock")}, QDir::Files).isEmpty();
+}
+} // namespace
+
+class tst_SingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void secondCopyEndsAtOnceWhileFirstRuns()
+    {
+        auto first = startProgram();
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockIsHeld(), 10000);
+
+        auto second = startProgram();
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // A first copy that crashed must not block the next start.
+        first->kill();
+        QVERIFY(first->waitForFinished(5000));
+        auto third = startProgram();
+        QVERIFY(third->waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(third->state(), QProcess::Running);
+        third->kill();
+        third->waitForFinished(5000);
+    }
+
+    void laterCopyHandsItsArgumentsToTheFirst()
+    {
+        SingleInstance primary(QStringLiteral("in-process-test"));
+        QVERIFY(primary.tryBecomePrimary());
+        QSignalSpy received(&primary, &SingleInstance::messageReceived);
+
+        SingleInstance later(QStringLiteral("in-process-test"));
+        QVERIFY(!later.tryBecomePrimary());
+        QVERIFY(later.sendToPrimary({QStringLiteral("/tmp/a protocol.qvl")}));
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toStringList(), QStringList{QStringLiteral("/tmp/a protocol.qvl")});
+    }
+};
+
+ORLO_TEST_MAIN(tst_SingleInstance)
+#include "tst_singleinstance.moc"
