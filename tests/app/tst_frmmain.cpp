@@ -242,6 +242,8 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QString, file);
         QCOMPARE(QFileInfo(frmMain::helpFilePath(qint16(offset))).fileName(), file);
+        // The help files are shipped beside the program.
+        QVERIFY(QFileInfo::exists(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + file));
     }
 };
 

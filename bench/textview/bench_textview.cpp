@@ -1,0 +1,67 @@
+// Loading a large protocol into the text view: a 10 MB text of 150,000 lines
+// must appear well under a second. Prints the time next to the time of
+// handing the same text to the view directly (the widget's own floor).
+#include "app/apppaths.h"
+#include "documents/protocolview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+QByteArray makeProtocol(int lines, int bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + lines * 2);
+    const int perLine = bytes / lines;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray line = QByteArray::number(i).rightJustified(6, '0') + "  Naht 12  I=183.4 A  U=21.7 V  t=1.25 s  \xB0" "C 245 ";
+        line = line.leftJustified(perLine, '.');
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+template<typename F>
+double bestOfThree(F run)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QByteArray protocol = makeProtocol(150000, 10 * 1000 * 1000);
+    const QString path = dir.path() + "/protocol.txt";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(protocol);
+    file.close();
+
+    ProtocolView view;
+    view.resize(800, 600);
+    view.show();
+    const QString plain = QString::fromLatin1(protocol).replace("\r\n", "\n");
+    const double direct = bestOfThree([&] {
+        view.setPlainText(plain);
+        QApplication::processEvents();
+    });
+    const double loaded = bestOfThree([&] {
+        view.loadFromFile(path);
+        QApplication::processEvents();
+    });
+    std::printf("text view: load 10 MB / 150000 lines  %8.1f ms   (setPlainText alone %8.1f ms, ratio %.2f; target < 1000 ms)\n",
+                loaded, direct, loaded / direct);
+    return 0;
+}
