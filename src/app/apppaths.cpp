@@ -28,15 +28,17 @@ QString workingDir()
 {
     if (!workingDirOverride.isEmpty())
         return workingDirOverride;
-    static const QString resolved = [] {
-        const QString own = programDir();
-        if (canCreateFilesIn(own))
-            return own;
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(data);
-        return QDir::cleanPath(data);
-    }();
+    static const QString resolved =
+        chooseWorkingDir(programDir(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return resolved;
+}
+
+QString chooseWorkingDir(const QString &own, const QString &fallback)
+{
+    if (canCreateFilesIn(own))
+        return QDir::cleanPath(own);
+    QDir().mkpath(fallback);
+    return QDir::cleanPath(fallback);
 }
 
 void setWorkingDirForTesting(const QString &dir)

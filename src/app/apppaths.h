@@ -8,6 +8,9 @@ QString programDir();
 // The directory of the working file: the program's directory where it can be
 // written, else the per-user application data directory (an installed program).
 QString workingDir();
+// The choice behind workingDir(): own when files can be created there, else
+// fallback (created when missing).
+QString chooseWorkingDir(const QString &own, const QString &fallback);
 // Tests point the working file at a directory of their own.
 void setWorkingDirForTesting(const QString &dir);
 } // namespace AppPaths
