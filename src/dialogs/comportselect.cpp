@@ -1,6 +1,137 @@
 #include "dialogs/comportselect.h"
+#include "ui_comportselect.h"
+
+#include "app/dialogsizing.h"
+#include "app/settingsstore.h"
+#include "dialogs/dialogfont.h"
+#include "dialogs/frmsecret.h"
+#include "dialogs/labelroom.h"
+#include "dialogs/portchoices.h"
+#include "i18n/localizeform.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+
+namespace {
+
+const QString PortKey = QStringLiteral("ComPort");
+const QString PortDefault = QStringLiteral("COM1");
+const QString ParametersKey = QStringLiteral("Parameters");
+const QString ParametersDefault = QStringLiteral("19200,N,8,1");
+
+ComPortSelect::PortDetector &portDetector()
+{
+    static ComPortSelect::PortDetector detector;
+    return detector;
+}
+
+QList<DetectedPort> detectPorts()
+{
+    return portDetector() ? portDetector()() : detectedSerialPorts();
+}
+
+void fillList(QComboBox &list, const QList<ChoiceItem> &items, const QString &stored)
+{
+    for (const ChoiceItem &item : items)
+        list.addItem(item.text, item.value);
+    list.setCurrentIndex(int(PortChoices::indexOf(items, stored)));
+    // Long adapter descriptions stay readable in the open list.
+    list.view()->setMinimumWidth(list.view()->sizeHintForColumn(0));
+}
+
+// Validate is about moving to another control of the same dialog. The list's
+// own popup (a window of its own, which takes the focus while open) and other
+// windows taking over do not count. By the time FocusOut arrives, the
+// application's focus widget is already the one that takes the focus.
+bool leavesForAnotherControl(const QEvent &event, const QObject &list, const QWidget &dialog)
+{
+    if (event.type() != QEvent::FocusOut)
+        return false;
+    const QWidget *next = QApplication::focusWidget();
+    return next && next != &list && next->window() == &dialog;
+}
+
+void storeChoice(const QComboBox &list, const QString &key)
+{
+    if (list.currentIndex() >= 0)
+        WriteSetting(key, list.currentData().toString());
+}
+
+} // namespace
 
 ComPortSelect::ComPortSelect(QWidget *parent)
-    : QDialog(parent)
+    : OkOnlyDialog(parent, Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::ComPortSelect>())
 {
+    m_ui->setupUi(this);
+    LocalizeForm(*this);
+    applyDesignFonts();
+    const QString port = ReadSetting(PortKey, PortDefault);
+    const QString parameters = ReadSetting(ParametersKey, ParametersDefault);
+    fillList(*m_ui->Combo1, PortChoices::ports(detectPorts(), port), port);
+    fillList(*m_ui->Combo2, PortChoices::parameters(parameters), parameters);
+    m_ui->Combo1->installEventFilter(this);
+    m_ui->Combo2->installEventFilter(this);
+    m_ui->Label2->installEventFilter(this);
+    connect(m_ui->OKButton, &QPushButton::clicked, this, &ComPortSelect::OKButtonClick);
+    fixDialogSize(*this);
+    m_ui->OKButton->setFocus();
+}
+
+ComPortSelect::~ComPortSelect() = default;
+
+void ComPortSelect::setPortDetector(PortDetector detector)
+{
+    portDetector() = std::move(detector);
+}
+
+void ComPortSelect::applyDesignFonts()
+{
+    const QFont font = designFont();
+    QFont bold = font;
+    bold.setBold(true);
+    for (QLabel *label : {m_ui->Label1, m_ui->Label2}) {
+        label->setFont(bold);
+        label->adjustSize(); // labels size themselves to their text
+    }
+    m_ui->Combo1->setFont(font);
+    m_ui->Combo2->setFont(font);
+    makeRoomForLabels(*this, {{m_ui->Label1, m_ui->Combo1}, {m_ui->Label2, m_ui->Combo2}}, {m_ui->OKButton});
+}
+
+bool ComPortSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->Combo1 && leavesForAnotherControl(*event, *watched, *this))
+        Combo1Validate();
+    else if (watched == m_ui->Combo2 && leavesForAnotherControl(*event, *watched, *this))
+        Combo2Validate();
+    else if (watched == m_ui->Label2 && event->type() == QEvent::MouseButtonDblClick) {
+        Label2DblClick();
+        return true;
+    }
+    return OkOnlyDialog::eventFilter(watched, event);
+}
+
+void ComPortSelect::Combo1Validate()
+{
+    storeChoice(*m_ui->Combo1, PortKey);
+}
+
+void ComPortSelect::Combo2Validate()
+{
+    storeChoice(*m_ui->Combo2, ParametersKey);
+}
+
+void ComPortSelect::OKButtonClick()
+{
+    // A list that still holds the focus (OK pressed by its key or shortcut)
+    // loses it here and stores its choice.
+    m_ui->OKButton->setFocus(Qt::OtherFocusReason);
+    accept();
+}
+
+void ComPortSelect::Label2DblClick()
+{
+    FrmSecret secret(this);
+    secret.exec();
 }

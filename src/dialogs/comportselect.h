@@ -1,10 +1,42 @@
 #pragma once
-// Port and line parameter settings.
-#include <QDialog>
+// Port and line parameter settings. Each list stores its choice the moment it
+// loses the focus to another control of the dialog (its Validate), not when
+// the dialog closes: opening the dialog and pressing OK at once stores nothing,
+// so absent settings stay absent. A double click on the parameter label opens
+// the hidden override (FrmSecret).
+#include "dialogs/okonlydialog.h"
+#include "serial/portenumeration.h"
 
-class ComPortSelect : public QDialog
+#include <functional>
+#include <memory>
+
+class QComboBox;
+
+namespace Ui {
+class ComPortSelect;
+}
+
+class ComPortSelect : public OkOnlyDialog
 {
     Q_OBJECT
 public:
     explicit ComPortSelect(QWidget *parent = nullptr);
+    ~ComPortSelect() override;
+
+    using PortDetector = std::function<QList<DetectedPort>()>;
+    // Where the list of ports beyond COM8 comes from; an empty function
+    // restores the system's listing. For tests without real adapters.
+    static void setPortDetector(PortDetector detector);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyDesignFonts();
+    void Combo1Validate();
+    void Combo2Validate();
+    void OKButtonClick();
+    void Label2DblClick();
+
+    std::unique_ptr<Ui::ComPortSelect> m_ui;
 };

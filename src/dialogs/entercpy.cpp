@@ -1,6 +1,48 @@
 #include "dialogs/entercpy.h"
+#include "ui_entercpy.h"
 
+#include "app/settingsstore.h"
+#include "dialogs/labelroom.h"
+#include "i18n/localizeform.h"
+
+#include <QKeyEvent>
+
+namespace {
+const QString NameKey = QStringLiteral("CpyName");
+const QString NoteKey = QStringLiteral("CpyAdd");
+} // namespace
+
+// A normal window with all its buttons (it still runs modally); the controls
+// keep their design places whatever its size.
 EnterCpy::EnterCpy(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::EnterCpy>())
 {
+    m_ui->setupUi(this);
+    LocalizeForm(*this);
+    makeRoomForLabels(*this, {{m_ui->Label1, m_ui->Text1}, {m_ui->Label2, m_ui->Text2}}, {m_ui->Command1});
+    m_ui->Text1->setText(ReadSetting(NameKey, QString()));
+    m_ui->Text2->setText(ReadSetting(NoteKey, QString()));
+    connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1Click);
+    m_ui->Command1->setFocus();
+}
+
+EnterCpy::~EnterCpy() = default;
+
+void EnterCpy::keyPressEvent(QKeyEvent *event)
+{
+    // There is no Cancel button for Esc to press; the close box is the way out.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void EnterCpy::Command1Click()
+{
+    WriteSetting(NameKey, m_ui->Text1->text());
+    WriteSetting(NoteKey, m_ui->Text2->text());
+    accept();
 }

@@ -1,0 +1,27 @@
+#include "dialogs/frmsecret.h"
+#include "ui_frmsecret.h"
+
+#include "app/settingsstore.h"
+
+namespace {
+const QString SecretKey = QStringLiteral("Secret");
+}
+
+FrmSecret::FrmSecret(QWidget *parent)
+    : OkOnlyDialog(parent)
+    , m_ui(std::make_unique<Ui::FrmSecret>())
+{
+    m_ui->setupUi(this);
+    m_ui->Text1->setText(ReadSetting(SecretKey, QString()));
+    connect(m_ui->OkClick, &QPushButton::clicked, this, &FrmSecret::OkClickClick);
+    m_ui->OkClick->setFocus();
+}
+
+FrmSecret::~FrmSecret() = default;
+
+void FrmSecret::OkClickClick()
+{
+    // Exactly as typed: blanks are kept, and an empty text turns the override off.
+    WriteSetting(SecretKey, m_ui->Text1->text());
+    accept();
+}

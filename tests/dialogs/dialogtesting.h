@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for driving the settings dialogs the way a user does.
+#include "app/settingsstore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QSettings>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <functional>
+
+// The raw store, to tell an absent key from one holding the empty text.
+inline bool settingExists(const QString &key)
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlo-Stelvo", "Orlo-Stelvo")
+        .contains("Settings/" + key);
+}
+
+template<typename Widget>
+Widget &control(const QWidget &window, const char *name)
+{
+    auto *found = window.findChild<Widget *>(name);
+    if (!found)
+        qFatal("no control %s", name);
+    return *found;
+}
+
+// Runs answer on the next modal dialog of type Dialog once it is open and
+// active (modal dialogs block in exec, so this must be set up beforehand).
+// A dialog that never comes is recorded in *missed.
+template<typename Dialog>
+void whenOpen(std::function<void(Dialog &)> answer, bool *missed = nullptr)
+{
+    auto *poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isActiveWindow()) {
+            poll->deleteLater();
+            poll->stop();
+            answer(*dialog);
+        } else if (started->elapsed() > 5000) {
+            poll->deleteLater();
+            poll->stop();
+            if (missed)
+                *missed = true;
+        }
+    });
+    poll->start(10);
+}
+
+// The window manager's close request (the close box, Alt+F4).
+// A close request as the platform delivers it (QWindow::close would count as
+// the program's own).
+inline void closeByWindowManager(QWidget &window)
+{
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QCoreApplication::instance()->notify(window.windowHandle(), &request);
+    QCoreApplication::processEvents();
+}
+
+inline bool showAndActivate(QWidget &window)
+{
+    window.show();
+    return QTest::qWaitForWindowActive(&window);
+}
