@@ -9,6 +9,8 @@
 #include "simulator/ptysimulatorlink.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -232,6 +234,49 @@ private slots:
         const Download got = download(m_port);
         QCOMPARE(got.bytes, script.protocol);
         QVERIFY2(got.transferMs >= 85, qPrintable(QString::number(got.transferMs)));
+    }
+
+    // The command-line tool, as a user runs it: it prints the device to use.
+    void commandLineTool()
+    {
+        QTemporaryDir dir;
+        QFile text(dir.filePath(QStringLiteral("protocol.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("one\ntwo\n--page--\nthree\n");
+        text.close();
+
+        QProcess simulator;
+        simulator.setProcessChannelMode(QProcess::SeparateChannels);
+        simulator.start(qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-simulator"),
+                        {QStringLiteral("--busy-polls"), QStringLiteral("1"), QStringLiteral("--line-end"),
+                         QStringLiteral("lfcr"), QStringLiteral("--page-break"), QStringLiteral("si"),
+                         QStringLiteral("--page-marker"), QStringLiteral("--page--"), QStringLiteral("--inject"),
+                         QStringLiteral("0,27"), QStringLiteral("--rate"), QStringLiteral("2000"), text.fileName()});
+        QVERIFY(simulator.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+        QVERIFY(device.startsWith(u'/'));
+
+        m_port = OpenComPort(device, QStringLiteral("19200,N,8,1"));
+        QVERIFY(m_port != InvalidPortHandle);
+        const Download got = download(m_port);
+        QCOMPARE(got.busy, 1);
+        QCOMPARE(got.bytes, QByteArray("o\x1bne\n\rt\x1bwo\n\r\x0fth\x1bree\n\r"));
+
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+        QCOMPARE(simulator.exitCode(), 0);
+        const QString log = QString::fromLocal8Bit(simulator.readAllStandardError());
+        QVERIFY2(log.contains(QStringLiteral("poll 2")), qPrintable(log));
+    }
+
+    void commandLineToolRefusesBadOptions()
+    {
+        QProcess simulator;
+        simulator.start(qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-simulator"),
+                        {QStringLiteral("--line-end"), QStringLiteral("crcr"), QStringLiteral("protocol.txt")});
+        QVERIFY(simulator.waitForFinished(5000));
+        QCOMPARE(simulator.exitCode(), 2);
+        QVERIFY(simulator.readAllStandardError().contains("--line-end"));
     }
 
 private:
