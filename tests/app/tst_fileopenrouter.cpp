@@ -45,7 +45,7 @@ private slots:
         window.show();
         router.setWindow(&window);
         // Only the newest waited: the view holds one protocol.
-        QTRY_COMPARE(opened.paths, QStringList{QStringLiteral("/data/second.qvl")});
+        QTRY_COMPARE(opened.paths, QStringList { QStringLiteral("/data/second.qvl") });
         QVERIFY(router.pendingFile().isEmpty());
     }
 
@@ -71,9 +71,9 @@ private slots:
         window.showMinimized();
         QTRY_VERIFY(window.isMinimized());
 
-        router.receive({QStringLiteral("/data/from the later start.qvl")});
+        router.receive({ QStringLiteral("/data/from the later start.qvl") });
         QVERIFY(!window.isMinimized());
-        QTRY_COMPARE(opened.paths, QStringList{QStringLiteral("/data/from the later start.qvl")});
+        QTRY_COMPARE(opened.paths, QStringList { QStringLiteral("/data/from the later start.qvl") });
     }
 
     void fileWaitsWhileADialogIsOpen()
@@ -86,7 +86,7 @@ private slots:
         // A command of the main window has its dialog open when the file comes.
         QDialog dialog(&window);
         QTimer::singleShot(0, &dialog, [&] {
-            router.receive({QStringLiteral("/data/waiting.qvl")});
+            router.receive({ QStringLiteral("/data/waiting.qvl") });
             QTimer::singleShot(600, &dialog, [&] {
                 QVERIFY(opened.paths.isEmpty());
                 dialog.accept();
@@ -94,7 +94,7 @@ private slots:
         });
         dialog.exec();
 
-        QTRY_COMPARE(opened.paths, QStringList{QStringLiteral("/data/waiting.qvl")});
+        QTRY_COMPARE(opened.paths, QStringList { QStringLiteral("/data/waiting.qvl") });
         QVERIFY(!opened.modalWasOpen);
     }
 
@@ -110,7 +110,7 @@ private slots:
             if (path.endsWith(QLatin1String("a.qvl"))) {
                 QDialog question(&window);
                 QTimer::singleShot(0, &question, [&] {
-                    router->receive({QStringLiteral("/data/b.qvl")});
+                    router->receive({ QStringLiteral("/data/b.qvl") });
                     QTimer::singleShot(400, &question, &QDialog::accept);
                 });
                 question.exec();
@@ -125,7 +125,8 @@ private slots:
         own.request(QStringLiteral("/data/a.qvl"));
 
         QTRY_COMPARE(order.size(), 4);
-        QCOMPARE(order, (QStringList{"start /data/a.qvl", "end /data/a.qvl", "start /data/b.qvl", "end /data/b.qvl"}));
+        QCOMPARE(
+            order, (QStringList { "start /data/a.qvl", "end /data/a.qvl", "start /data/b.qvl", "end /data/b.qvl" }));
         router = nullptr;
     }
 };
