@@ -2,41 +2,39 @@
 
 #include "app/apppaths.h"
 #include "app/appstate.h"
+#include "app/commandlinefile.h"
+#include "app/fileopenrouter.h"
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "app/singleinstance.h"
 #include "dialogs/frmabout.h"
+#include "documents/documentcommands.h"
 #include "i18n/frmlanguage.h"
 #include "i18n/qttranslations.h"
 
 #include <QApplication>
-
-namespace {
-void bringToFront(QWidget &window)
-{
-    if (window.isMinimized())
-        window.showNormal();
-    window.raise();
-    window.activateWindow();
-}
-} // namespace
+#include <QDir>
 
 int Main(QApplication &application)
 {
+    // A file opened from the file manager. The path is made absolute here: a
+    // running copy that gets it has another working directory.
+    const QString file = fileToOpen(application.arguments().mid(1), QDir::currentPath());
+
     SingleInstance instance(SingleInstance::defaultKey());
     if (!instance.tryBecomePrimary()) {
-        // The running copy comes to the front; this one ends without a word.
-        instance.sendToPrimary(application.arguments().mid(1));
+        // The running copy comes to the front and opens the file; this one
+        // ends without a word.
+        instance.sendToPrimary(file.isEmpty() ? QStringList() : QStringList{file});
         return 0;
     }
 
     appState().WorkDir = ReadSetting(QStringLiteral("WorkDir"), AppPaths::programDir());
 
-    frmMain *mainWindow = nullptr;
-    QObject::connect(&instance, &SingleInstance::messageReceived, &application, [&mainWindow] {
-        if (mainWindow)
-            bringToFront(*mainWindow);
-    });
+    // Files wait for the main window, which comes after the start-up windows.
+    FileOpenRouter files(&OpenFileCommand);
+    QObject::connect(&instance, &SingleInstance::messageReceived, &files, &FileOpenRouter::receive);
+    files.request(file);
 
     {
         frmAbout about;
@@ -49,7 +47,7 @@ int Main(QApplication &application)
     installQtTranslations(appState().LangOffset);
 
     frmMain window;
-    mainWindow = &window;
     window.show();
+    files.setWindow(&window);
     return application.exec();
 }

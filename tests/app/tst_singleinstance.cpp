@@ -22,6 +22,18 @@ std::unique_ptr<QProcess> startProgram(const QStringList &arguments = {})
     return process;
 }
 
+// Starts the real program with its file-open messages on stderr.
+std::unique_ptr<QProcess> startLoggingProgram(const QString &workingDir, const QStringList &arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orlo.fileopen.info=true"));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(workingDir);
+    process->start(programPath(), arguments);
+    return process;
+}
+
 bool lockIsHeld()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -54,6 +66,32 @@ private slots:
         QCOMPARE(third->state(), QProcess::Running);
         third->kill();
         third->waitForFinished(5000);
+    }
+
+    void fileOfALaterStartReachesTheRunningCopy()
+    {
+        QTemporaryDir firstDir, laterDir;
+        auto first = startLoggingProgram(firstDir.path(), {QStringLiteral("own.qvl")});
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockIsHeld(), 10000);
+        QByteArray firstLog;
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains("own.qvl"), 10000);
+        QVERIFY2(firstLog.contains(QDir(firstDir.path()).filePath("own.qvl").toUtf8()), firstLog);
+
+        // Qt's own options are not files; the relative name is taken from
+        // where the later start ran, not from the running copy's directory.
+        auto later = startLoggingProgram(laterDir.path(),
+                                         {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                          QStringLiteral("weld 7.qvl"), QStringLiteral("other.qvl")});
+        QVERIFY(later->waitForFinished(10000));
+        QCOMPARE(later->exitCode(), 0);
+        const QByteArray expected = QDir(laterDir.path()).filePath("weld 7.qvl").toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(expected), 10000);
+        QVERIFY2(!firstLog.contains("other.qvl") && !firstLog.contains("offscreen"), firstLog);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->kill();
+        first->waitForFinished(5000);
     }
 
     void laterCopyHandsItsArgumentsToTheFirst()

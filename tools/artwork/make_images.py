@@ -2,7 +2,9 @@
 """Draws the program's own toolbar icons, application icon and About picture.
 
 Run from the repository root: python3 tools/artwork/make_images.py
-Writes resources/icons/*.png (16 px and @2x 32 px) and resources/about.bmp.
+Writes resources/icons/*.png (16 px, @2x 32 px, @4x 64 px), resources/about.bmp,
+the desktop icons (hicolor theme, PNG at six sizes and SVG) for the program and
+its protocol files under resources/desktop/icons/, and resources/orlo-stelvo.ico.
 """
 import struct
 import zlib
@@ -12,6 +14,10 @@ ROOT = Path(__file__).resolve().parents[2]
 
 
 def png(path, pixels):
+    path.write_bytes(png_bytes(pixels))
+
+
+def png_bytes(pixels):
     h = len(pixels)
     w = len(pixels[0])
     raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in pixels)
@@ -21,7 +27,7 @@ def png(path, pixels):
 
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    path.write_bytes(data)
+    return data
 
 
 class Canvas:
@@ -30,6 +36,9 @@ class Canvas:
     def __init__(self, scale):
         self.s = scale
         self.px = [[(0, 0, 0, 0)] * (16 * scale) for _ in range(16 * scale)]
+        # Outline width in grid units: one pixel up to 64 px; large icons get
+        # a line that still shows.
+        self.line = max(1, scale // 4) / scale
 
     def rect(self, x0, y0, x1, y1, colour):
         for y in range(int(y0 * self.s), int(y1 * self.s)):
@@ -38,7 +47,7 @@ class Canvas:
 
     def frame(self, x0, y0, x1, y1, fill, line):
         self.rect(x0, y0, x1, y1, line)
-        t = 1 / self.s if self.s > 1 else 1
+        t = self.line
         self.rect(x0 + t, y0 + t, x1 - t, y1 - t, fill)
 
     def poly(self, points, colour):
@@ -56,6 +65,37 @@ class Canvas:
                     j = i
                 if inside:
                     self.px[y][x] = colour
+
+
+class SvgCanvas:
+    """Records the same drawing as scalable vector shapes on the 16 x 16 grid."""
+
+    def __init__(self):
+        self.shapes = []
+        self.line = 0.25
+
+    @staticmethod
+    def paint(colour):
+        r, g, b, a = colour
+        return f'fill="#{r:02x}{g:02x}{b:02x}"' + ("" if a == 255 else f' fill-opacity="{a / 255:.3f}"')
+
+    def rect(self, x0, y0, x1, y1, colour):
+        self.shapes.append(f'<rect x="{x0:g}" y="{y0:g}" width="{x1 - x0:g}" height="{y1 - y0:g}" {self.paint(colour)}/>')
+
+    def frame(self, x0, y0, x1, y1, fill, line):
+        t = self.line
+        self.rect(x0, y0, x1, y1, line)
+        self.rect(x0 + t, y0 + t, x1 - t, y1 - t, fill)
+
+    def poly(self, points, colour):
+        coords = " ".join(f"{x:g},{y:g}" for x, y in points)
+        self.shapes.append(f'<polygon points="{coords}" {self.paint(colour)}/>')
+
+    def svg(self):
+        body = "\n  ".join(self.shapes)
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 16 16">\n'
+                f"  {body}\n</svg>\n")
 
 
 DARK = (40, 48, 64, 255)
@@ -98,6 +138,46 @@ def app_icon(c):
         c.rect(4, y, 12, y + 0.75, GREY)
     c.poly([(8, 9.5), (13, 12), (8, 14.5), (3, 12)], ORANGE)
     c.rect(7.5, 11.5, 8.5, 12.5, YELLOW)
+
+
+def protocol_icon(c):
+    """A protocol file: a sheet with a folded corner, text lines and the weld mark."""
+    c.poly([(2.5, 0.5), (10, 0.5), (13.5, 4), (13.5, 15.5), (2.5, 15.5)], DARK)
+    t = c.line
+    c.poly([(2.5 + t, 0.5 + t), (10 - t / 2, 0.5 + t), (13.5 - t, 4 + t / 2), (13.5 - t, 15.5 - t), (2.5 + t, 15.5 - t)], PAPER)
+    c.poly([(10, 0.5), (10, 4), (13.5, 4)], GREY)
+    for y in (5.5, 7.5):
+        c.rect(4.5, y, 11.5, y + 0.75, GREY)
+    c.rect(4.5, 3.5, 8.5, 4.25, GREY)
+    c.poly([(8, 9.5), (12, 11.75), (8, 14), (4, 11.75)], ORANGE)
+    c.rect(7.5, 11.25, 8.5, 12.25, YELLOW)
+
+
+def ico(path, images):
+    """A Windows icon file: small sizes as 32-bit bitmaps, 256 px as PNG."""
+    entries = []
+    for pixels in images:
+        size = len(pixels)
+        if size >= 256:
+            entries.append((size, png_bytes(pixels)))
+            continue
+        rows = b"".join(b"".join(bytes((p[2], p[1], p[0], p[3])) for p in row) for row in reversed(pixels))
+        mask_row = ((size + 31) // 32) * 4
+        mask = b""
+        for row in reversed(pixels):
+            bits = bytearray(mask_row)
+            for x, p in enumerate(row):
+                if p[3] == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bytes(bits)
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
+        entries.append((size, header + rows + mask))
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, blob in entries:
+        data += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    path.write_bytes(data + b"".join(blob for _, blob in entries))
 
 
 def about_bmp(path):
@@ -151,6 +231,26 @@ def main():
             draw(c)
             png(icons / f"{name}{suffix}.png", c.px)
     about_bmp(ROOT / "resources" / "about.bmp")
+    desktop_icons(ROOT / "resources" / "desktop" / "icons" / "hicolor")
+
+
+def desktop_icons(theme):
+    drawn = {}
+    for name, context, draw in (("orlo-stelvo", "apps", app_icon),
+                                ("application-x-orlo-stelvo-protocol", "mimetypes", protocol_icon)):
+        for size in (16, 32, 48, 64, 128, 256):
+            c = Canvas(size // 16)
+            draw(c)
+            drawn[name, size] = c.px
+            folder = theme / f"{size}x{size}" / context
+            folder.mkdir(parents=True, exist_ok=True)
+            png(folder / f"{name}.png", c.px)
+        vector = SvgCanvas()
+        draw(vector)
+        folder = theme / "scalable" / context
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / f"{name}.svg").write_text(vector.svg())
+    ico(ROOT / "resources" / "orlo-stelvo.ico", [drawn["orlo-stelvo", size] for size in (16, 32, 48, 256)])
 
 
 if __name__ == "__main__":
