@@ -9,37 +9,36 @@
 //
 // A handle is used by one thread at a time, which need not be the thread that
 // opened it (the download reads on a worker thread).
+//
+// Port names: on Unix "COM1".."COM8" stand for /dev/ttyS0../dev/ttyS7 and a
+// device path (/dev/ttyUSB0, /dev/pts/3) is used as given; on Windows the
+// name is the system's ("COM1", "COM12").
 #include "app/appstate.h"
+#include "serial/portoutcome.h"
 
 #include <QString>
-
-enum class OpenFailure {
-    None,
-    NoSuchPort,       // the device does not exist
-    Busy,             // another program holds the port
-    PermissionDenied, // the user may not use the device (Linux: group "dialout")
-    BadParameters,    // the line parameter string cannot be read
-    Other,
-};
 
 struct OpenError
 {
     OpenFailure kind = OpenFailure::None;
-    QString detail; // the system's own words, for the message box
+    // The system's own words; for BadParameters the parameter string as given.
+    QString detail;
+    // The device the name stands for, as handed to the system ("/dev/ttyS0").
+    QString device;
 };
 
 // The handle of the open port, or InvalidPortHandle with the reason in *error.
+// A parameter string that cannot be read fails with BadParameters before the
+// port is touched.
 SerialHandle OpenComPort(const QString &portName, const QString &parameters, OpenError *error = nullptr);
 // Later reads wait at most this long for a byte; a byte already waiting
 // returns at once, one that arrives within the time returns when it arrives.
+// Until it is called the time-out is 0: a read only takes a byte already waiting.
 void SetComReadTimeout(SerialHandle handle, qint32 milliseconds);
 void CloseComPort(SerialHandle handle);
 
+// False when the byte could not be queued (the device is gone or stalled).
 bool WriteComByte(SerialHandle handle, quint8 byte);
 
-enum class ReadResult {
-    Byte,       // one byte was read
-    TimedOut,   // nothing arrived within the read time-out
-    DeviceGone, // the device hung up or failed (an unplugged adapter)
-};
+// DeviceGone as well for a handle that is not open.
 ReadResult ReadComByte(SerialHandle handle, quint8 &byte);
