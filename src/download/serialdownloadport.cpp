@@ -8,7 +8,11 @@ std::unique_ptr<SerialDownloadPort> SerialDownloadPort::open(const QString &port
     appState().PortHandle = OpenComPort(portName, parameters, &error);
     if (appState().PortHandle == InvalidPortHandle)
         return nullptr;
-    return std::unique_ptr<SerialDownloadPort>(new SerialDownloadPort(appState().PortHandle, portName));
+    // The system's device name, where it differs, tells the user which cable to check.
+    const QString shownName = error.device.isEmpty() || error.device == portName
+                                  ? portName
+                                  : QStringLiteral("%1 (%2)").arg(portName, error.device);
+    return std::unique_ptr<SerialDownloadPort>(new SerialDownloadPort(appState().PortHandle, shownName));
 }
 
 SerialDownloadPort::SerialDownloadPort(SerialHandle handle, const QString &portName)
@@ -42,5 +46,6 @@ ReadResult SerialDownloadPort::readByte(quint8 &byte)
 
 QString SerialDownloadPort::failureReason() const
 {
+    // The port layer tells only that the line went, not why: name the port.
     return m_portName;
 }
