@@ -27,9 +27,8 @@ DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
 
     m_worker = std::make_unique<DownloadWorker>(port, m_workingFile, seed);
     connect(m_worker.get(), &DownloadWorker::progress, m_ui->ProgressBar1, &QProgressBar::setValue);
-    connect(m_worker.get(), &DownloadWorker::transferStarted, m_ui->CancelButton, [this] {
-        m_ui->CancelButton->setEnabled(false);
-    });
+    connect(m_worker.get(), &DownloadWorker::transferStarted, m_ui->CancelButton,
+        [this] { m_ui->CancelButton->setEnabled(false); });
     connect(m_worker.get(), &DownloadWorker::finished, this, &DataLoad::transferFinished);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataLoad::CancelButton_Click);
     m_worker->start();

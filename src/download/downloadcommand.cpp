@@ -23,7 +23,8 @@ void showReceivedText(frmMain &window, DownloadHooks &hooks)
 {
     QString error;
     if (!window.textView().loadFromFile(WorkingFile(), &error)) {
-        hooks.showWarning(window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
+        hooks.showWarning(
+            window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
         return;
     }
     window.setDocumentPanel(ResText(1076));
@@ -50,8 +51,8 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
 }
 } // namespace
 
-std::unique_ptr<DownloadPort> DownloadHooks::openPort(const QString &portName, const QString &parameters,
-                                                      OpenError &error)
+std::unique_ptr<DownloadPort> DownloadHooks::openPort(
+    const QString &portName, const QString &parameters, OpenError &error)
 {
     return SerialDownloadPort::open(portName, parameters, error);
 }

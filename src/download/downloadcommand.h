@@ -17,8 +17,8 @@ public:
     virtual ~DownloadHooks() = default;
     // The opened port, or nullptr with the reason in error. The port closes
     // when the returned object goes away.
-    virtual std::unique_ptr<DownloadPort> openPort(const QString &portName, const QString &parameters,
-                                                   OpenError &error);
+    virtual std::unique_ptr<DownloadPort> openPort(
+        const QString &portName, const QString &parameters, OpenError &error);
     // A modal warning with only OK, titled "Caution!".
     virtual void showWarning(QWidget &owner, const QString &text);
 };

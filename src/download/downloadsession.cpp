@@ -27,8 +27,8 @@ quint32 clockSeed()
     return quint32(now ^ (now >> 32));
 }
 
-DownloadSession::DownloadSession(DownloadPort &port, PollWaiter &waiter, QIODevice &workingFile,
-                                 DownloadObserver &observer, quint32 seed)
+DownloadSession::DownloadSession(
+    DownloadPort &port, PollWaiter &waiter, QIODevice &workingFile, DownloadObserver &observer, quint32 seed)
     : m_port(port)
     , m_waiter(waiter)
     , m_workingFile(workingFile)
@@ -96,7 +96,7 @@ void DownloadSession::receive(quint8 firstByte, DownloadResult &result)
     if (read == ReadResult::DeviceGone)
         result.failureReason = m_port.failureReason();
     result.fileWriteFailed = !writer.ok();
-    result.lineBuffer = assembler.lineBuffer();
+    result.lineBuffer = assembler.lineBuffer().toByteArray();
 }
 
 bool DownloadSession::requestCancel()

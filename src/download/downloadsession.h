@@ -21,17 +21,17 @@ class QIODevice;
 
 enum class DownloadOutcome {
     Completed, // the line fell silent after the controller had sent
-    Broken,    // the line failed while receiving; what arrived is written
+    Broken, // the line failed while receiving; what arrived is written
     Cancelled, // Cancel while polling; nothing was written
-    PortLost,  // the line failed while polling; nothing was written
+    PortLost, // the line failed while polling; nothing was written
 };
 
 struct DownloadResult
 {
     DownloadOutcome outcome = DownloadOutcome::Cancelled;
-    QString failureReason;        // for Broken and PortLost
+    QString failureReason; // for Broken and PortLost
     bool fileWriteFailed = false; // a line could not be written
-    QByteArray lineBuffer;        // what is left of the line being assembled
+    QByteArray lineBuffer; // what is left of the line being assembled
     qint64 bytesReceived = 0;
 };
 
@@ -57,8 +57,8 @@ quint32 clockSeed();
 class DownloadSession
 {
 public:
-    DownloadSession(DownloadPort &port, PollWaiter &waiter, QIODevice &workingFile, DownloadObserver &observer,
-                    quint32 seed);
+    DownloadSession(
+        DownloadPort &port, PollWaiter &waiter, QIODevice &workingFile, DownloadObserver &observer, quint32 seed);
 
     // Blocks until the transfer has ended or polling was cancelled.
     DownloadResult run();

@@ -17,8 +17,7 @@ class DownloadWorker : public QObject, private DownloadObserver
 {
     Q_OBJECT
 public:
-    DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint32 seed = clockSeed(),
-                   QObject *parent = nullptr);
+    DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint32 seed = clockSeed(), QObject *parent = nullptr);
     // Stops a session still running and waits for its thread.
     ~DownloadWorker() override;
 

@@ -4,12 +4,7 @@
 
 namespace {
 constexpr quint8 Lf = 10, FormFeedByte = 12, Cr = 13, Si = 15;
-constexpr char PageBreakLine[] = {FormFeed};
-
-bool isText(quint8 byte)
-{
-    return byte >= 32 && byte != 255;
-}
+constexpr char PageBreakLine[] = { FormFeed };
 } // namespace
 
 LineAssembler::LineAssembler(LineWriter &writer)
@@ -19,12 +14,12 @@ LineAssembler::LineAssembler(LineWriter &writer)
 
 void LineAssembler::start()
 {
-    m_lineBuffer = QByteArrayLiteral("\r\n");
+    m_lineBuffer.assign("\r\n");
     m_state = State::Plain;
     m_textPending = false;
 }
 
-void LineAssembler::feed(quint8 byte)
+void LineAssembler::feedControl(quint8 byte)
 {
     switch (byte) {
     case Lf:
@@ -47,28 +42,8 @@ void LineAssembler::feed(quint8 byte)
     case Si:
         pageBreak();
         return;
-    default:
-        if (isText(byte)) {
-            const char text = char(byte);
-            append(&text, 1);
-        }
+    default: // dropped
         m_state = State::Plain;
-    }
-}
-
-void LineAssembler::feed(QByteArrayView bytes)
-{
-    const char *next = bytes.data();
-    const char *const end = next + bytes.size();
-    while (next < end) {
-        // Runs of text go into the buffer in one piece.
-        const char *const run = next;
-        while (next < end && isText(quint8(*next)))
-            ++next;
-        if (next != run)
-            append(run, next - run);
-        if (next < end)
-            feed(quint8(*next++));
     }
 }
 
@@ -80,7 +55,7 @@ void LineAssembler::finish()
 
 void LineAssembler::emitLine()
 {
-    m_writer.writeLine(m_lineBuffer);
+    m_writer.writeLine(lineBuffer());
     m_lineBuffer.clear();
     m_textPending = false;
 }
@@ -89,12 +64,5 @@ void LineAssembler::pageBreak()
 {
     emitLine();
     m_writer.writeLine(QByteArrayView(PageBreakLine, 1));
-    m_state = State::Plain;
-}
-
-void LineAssembler::append(const char *bytes, qsizetype count)
-{
-    m_lineBuffer.append(bytes, count);
-    m_textPending = true;
     m_state = State::Plain;
 }

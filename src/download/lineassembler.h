@@ -6,8 +6,8 @@
 // single form feed; 255 and the other bytes below 32 are dropped; everything
 // else is text, kept with its value. A transfer starts with CR LF in the line
 // buffer, so the first line written begins with an empty line.
-#include <QByteArray>
 #include <QByteArrayView>
+#include <string>
 
 class LineWriter;
 
@@ -18,24 +18,33 @@ public:
 
     // A new transfer: the line buffer holds CR LF, no line end seen yet.
     void start();
-    void feed(quint8 byte);
-    void feed(QByteArrayView bytes);
+    // Inline: the download feeds every byte on its own, as the line delivers it.
+    void feed(quint8 byte)
+    {
+        if (byte >= 32 && byte != 255) {
+            m_lineBuffer.push_back(char(byte));
+            m_textPending = true;
+            m_state = State::Plain;
+        } else {
+            feedControl(byte);
+        }
+    }
     // Writes the last line when no line end has closed it; a line that falls
     // silent mid-line would otherwise be lost.
     void finish();
 
     // The line being assembled.
-    const QByteArray &lineBuffer() const { return m_lineBuffer; }
+    QByteArrayView lineBuffer() const { return QByteArrayView(m_lineBuffer.data(), qsizetype(m_lineBuffer.size())); }
 
 private:
     enum class State { Plain, AfterCr, AfterLf };
 
+    void feedControl(quint8 byte);
     void emitLine();
     void pageBreak();
-    void append(const char *bytes, qsizetype count);
 
     LineWriter &m_writer;
-    QByteArray m_lineBuffer;
+    std::string m_lineBuffer; // inline push_back, and clear() keeps the allocation
     State m_state = State::Plain;
     bool m_textPending = false; // bytes arrived since the last line end
 };

@@ -2,16 +2,16 @@
 
 #include "app/appstate.h"
 
-std::unique_ptr<SerialDownloadPort> SerialDownloadPort::open(const QString &portName, const QString &parameters,
-                                                             OpenError &error)
+std::unique_ptr<SerialDownloadPort> SerialDownloadPort::open(
+    const QString &portName, const QString &parameters, OpenError &error)
 {
     appState().PortHandle = OpenComPort(portName, parameters, &error);
     if (appState().PortHandle == InvalidPortHandle)
         return nullptr;
     // The system's device name, where it differs, tells the user which cable to check.
     const QString shownName = error.device.isEmpty() || error.device == portName
-                                  ? portName
-                                  : QStringLiteral("%1 (%2)").arg(portName, error.device);
+        ? portName
+        : QStringLiteral("%1 (%2)").arg(portName, error.device);
     return std::unique_ptr<SerialDownloadPort>(new SerialDownloadPort(appState().PortHandle, shownName));
 }
 

@@ -10,8 +10,8 @@ class SerialDownloadPort : public DownloadPort
 public:
     // The open port, kept in AppState::PortHandle while it is open, or
     // nullptr with the reason in error.
-    static std::unique_ptr<SerialDownloadPort> open(const QString &portName, const QString &parameters,
-                                                    OpenError &error);
+    static std::unique_ptr<SerialDownloadPort> open(
+        const QString &portName, const QString &parameters, OpenError &error);
     ~SerialDownloadPort() override;
 
     void setReadTimeout(qint32 milliseconds) override;

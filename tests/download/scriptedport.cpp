@@ -18,7 +18,7 @@ ScriptedPort::ScriptedPort(FakeClock *clock)
 
 void ScriptedPort::answerByte(quint8 byte, qint64 afterMs)
 {
-    m_answers.append({ReadResult::Byte, byte, afterMs});
+    m_answers.append({ ReadResult::Byte, byte, afterMs });
 }
 
 void ScriptedPort::answerBytes(QByteArrayView bytes)
@@ -29,18 +29,18 @@ void ScriptedPort::answerBytes(QByteArrayView bytes)
 
 void ScriptedPort::answerNothing()
 {
-    m_answers.append({ReadResult::TimedOut, 0, 0});
+    m_answers.append({ ReadResult::TimedOut, 0, 0 });
 }
 
 void ScriptedPort::answerGone()
 {
-    m_answers.append({ReadResult::DeviceGone, 0, 0});
+    m_answers.append({ ReadResult::DeviceGone, 0, 0 });
 }
 
 void ScriptedPort::setReadTimeout(qint32 milliseconds)
 {
     m_timeout = milliseconds;
-    timeouts.append({m_clock ? m_clock->now() : 0, milliseconds});
+    timeouts.append({ m_clock ? m_clock->now() : 0, milliseconds });
 }
 
 bool ScriptedPort::writeByte(quint8 byte)

@@ -1,5 +1,5 @@
-#include "app/appstate.h"
 #include "app/apppaths.h"
+#include "app/appstate.h"
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
@@ -24,8 +24,8 @@ namespace {
 class RecordingHooks : public DownloadHooks
 {
 public:
-    std::unique_ptr<DownloadPort> openPort(const QString &portName, const QString &parameters,
-                                           OpenError &error) override
+    std::unique_ptr<DownloadPort> openPort(
+        const QString &portName, const QString &parameters, OpenError &error) override
     {
         ++opens;
         openedPort = portName;
@@ -50,7 +50,11 @@ private:
     class ClosingPort : public DownloadPort
     {
     public:
-        ClosingPort(ScriptedPort &port, int &closes) : m_port(port), m_closes(closes) { }
+        ClosingPort(ScriptedPort &port, int &closes)
+            : m_port(port)
+            , m_closes(closes)
+        {
+        }
         ~ClosingPort() override { ++m_closes; }
         void setReadTimeout(qint32 milliseconds) override { m_port.setReadTimeout(milliseconds); }
         bool writeByte(quint8 byte) override { return m_port.writeByte(byte); }
@@ -170,12 +174,35 @@ void tst_DownloadCommand::lineParameters_data()
     QTest::addColumn<QString>("comPort");
     QTest::addColumn<QString>("usedParameters");
     QTest::addColumn<QString>("usedPort");
-    QTest::newRow("nothing stored") << "-" << "-" << "-" << "19200,N,8,2" << "COM1";
-    QTest::newRow("Parameters stored") << "-" << "1200,N,8,1" << "COM3" << "1200,N,8,1" << "COM3";
-    QTest::newRow("Secret wins") << "2400,O,8,1" << "1200,N,8,1" << "-" << "2400,O,8,1" << "COM1";
-    QTest::newRow("Secret of spaces") << "   " << "1200,N,8,2" << "-" << "1200,N,8,2" << "COM1";
-    QTest::newRow("empty Secret, no Parameters") << "" << "-" << "-" << "19200,N,8,2" << "COM1";
-    QTest::newRow("Secret untrimmed") << " 9600,E,7,1 " << "-" << "/dev/ttyUSB0" << " 9600,E,7,1 "
+    QTest::newRow("nothing stored") << "-"
+                                    << "-"
+                                    << "-"
+                                    << "19200,N,8,2"
+                                    << "COM1";
+    QTest::newRow("Parameters stored") << "-"
+                                       << "1200,N,8,1"
+                                       << "COM3"
+                                       << "1200,N,8,1"
+                                       << "COM3";
+    QTest::newRow("Secret wins") << "2400,O,8,1"
+                                 << "1200,N,8,1"
+                                 << "-"
+                                 << "2400,O,8,1"
+                                 << "COM1";
+    QTest::newRow("Secret of spaces") << "   "
+                                      << "1200,N,8,2"
+                                      << "-"
+                                      << "1200,N,8,2"
+                                      << "COM1";
+    QTest::newRow("empty Secret, no Parameters") << ""
+                                                 << "-"
+                                                 << "-"
+                                                 << "19200,N,8,2"
+                                                 << "COM1";
+    QTest::newRow("Secret untrimmed") << " 9600,E,7,1 "
+                                      << "-"
+                                      << "/dev/ttyUSB0"
+                                      << " 9600,E,7,1 "
                                       << "/dev/ttyUSB0";
 }
 
@@ -224,7 +251,7 @@ void tst_DownloadCommand::portCannotBeOpened()
 
     DownloadCommand(*m_window, *m_hooks);
 
-    QCOMPARE(m_hooks->warnings, QStringList{message});
+    QCOMPARE(m_hooks->warnings, QStringList { message });
     verifyViewUntouched();
     QCOMPARE(workingFileBytes(), QByteArray("left by an earlier command\r\n"));
     QCOMPARE(appState().DialogOk, FlagTrue);
@@ -233,14 +260,14 @@ void tst_DownloadCommand::portCannotBeOpened()
 void tst_DownloadCommand::successfulDownload()
 {
     m_hooks->port.answerByte(34);
-    m_hooks->port.answerBytes("Weld 1\r\n\x0c" "Weld 2 \xe4\r\nlast, unended");
+    m_hooks->port.answerBytes("Weld 1\r\n\014Weld 2 \344\r\nlast, unended");
     appState().LineBuffer = "left over";
 
     DownloadCommand(*m_window, *m_hooks);
 
     QCOMPARE(workingFileBytes(), QByteArray("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 \xe4\r\nlast, unended\r\n"));
-    QCOMPARE(m_window->textView().wholeText(),
-             QString::fromUtf8("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 ä\r\nlast, unended\r\n"));
+    QCOMPARE(
+        m_window->textView().wholeText(), QString::fromUtf8("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 ä\r\nlast, unended\r\n"));
     QCOMPARE(m_window->documentPanel(), ResText(1076));
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     QCOMPARE(appState().NoData, FlagFalse);
@@ -281,7 +308,7 @@ void tst_DownloadCommand::cancelWhilePolling()
     QVERIFY(cancelEnabled);
     QVERIFY(!m_hooks->port.written.isEmpty()); // it did poll
     QCOMPARE(m_window->textView().wholeText(), QString());
-    QCOMPARE(m_hooks->warnings, QStringList{ResText(1075)});
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) });
     QCOMPARE(appState().DataUnsaved, FlagFalse);
     QCOMPARE(appState().NoData, FlagFalse);
     QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
@@ -303,7 +330,7 @@ void tst_DownloadCommand::lineBreaksOffMidTransfer()
     QCOMPARE(m_window->documentPanel(), ResText(1076));
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     QCOMPARE(appState().NoData, FlagFalse);
-    QCOMPARE(m_hooks->warnings, QStringList{ResText(1095).arg(m_hooks->port.failureReason())});
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1095).arg(m_hooks->port.failureReason()) });
     QCOMPARE(m_hooks->closes, 1);
 }
 
@@ -316,7 +343,7 @@ void tst_DownloadCommand::lineGoneWhilePolling()
     DownloadCommand(*m_window, *m_hooks);
 
     QCOMPARE(m_window->textView().wholeText(), QString());
-    QCOMPARE(m_hooks->warnings, QStringList{ResText(1075) + "\r\n" + m_hooks->port.failureReason()});
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) + "\r\n" + m_hooks->port.failureReason() });
     QCOMPARE(appState().DataUnsaved, FlagFalse);
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(m_hooks->closes, 1);

@@ -1,7 +1,7 @@
 // Downloads through a pseudo-terminal, with the simulated controller at the
 // other end and the real port layer in between.
-#include "app/appstate.h"
 #include "app/apppaths.h"
+#include "app/appstate.h"
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
@@ -50,7 +50,7 @@ public:
 
 private:
     PseudoTerminal m_terminal;
-    PtySimulatorLink m_link{m_terminal};
+    PtySimulatorLink m_link { m_terminal };
     ControllerSimulator m_simulator;
     std::atomic_bool m_stop = false;
     std::thread m_thread;
@@ -122,7 +122,7 @@ void tst_DownloadEndToEnd::cleanup()
 void tst_DownloadEndToEnd::pollsThenStarts()
 {
     // Three polls go unanswered, six are answered "not yet" (34), the tenth starts.
-    Controller controller({.quietPolls = 3, .busyPolls = 6, .protocol = "Weld 1\r\nWeld 2\r\n"});
+    Controller controller({ .quietPolls = 3, .busyPolls = 6, .protocol = "Weld 1\r\nWeld 2\r\n" });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
 
     DownloadCommand(*m_window, m_messages);
@@ -140,7 +140,8 @@ void tst_DownloadEndToEnd::pollsThenStarts()
         // Unanswered: the read waits the first interval, then the pause follows.
         const bool answered = i > 3;
         const qint64 least = answered ? 100 : 200, most = answered ? 149 : 298;
-        QVERIFY2(gap >= least && gap <= most + Slack, qPrintable(QStringLiteral("poll %1: +%2 ms").arg(i + 1).arg(gap)));
+        QVERIFY2(
+            gap >= least && gap <= most + Slack, qPrintable(QStringLiteral("poll %1: +%2 ms").arg(i + 1).arg(gap)));
     }
 }
 
@@ -153,8 +154,8 @@ void tst_DownloadEndToEnd::protocolStyles_data()
     QTest::newRow("LF, SI") << int(LineEnd::Lf) << int(PageBreak::ShiftIn) << QByteArray();
     QTest::newRow("CR, FF, stray bytes") << int(LineEnd::Cr) << int(PageBreak::FormFeed)
                                          << QByteArray("\0\t\x1b\xff", 4);
-    QTest::newRow("LF CR, SI, stray bytes") << int(LineEnd::LfCr) << int(PageBreak::ShiftIn)
-                                            << QByteArray("\x01\x1f", 2);
+    QTest::newRow("LF CR, SI, stray bytes")
+        << int(LineEnd::LfCr) << int(PageBreak::ShiftIn) << QByteArray("\x01\x1f", 2);
 }
 
 void tst_DownloadEndToEnd::protocolStyles()
@@ -163,14 +164,14 @@ void tst_DownloadEndToEnd::protocolStyles()
     QFETCH(int, pageBreak);
     QFETCH(QByteArray, injected);
     const QByteArray text = toCp1252(QString::fromUtf8("Protocol 17 \"Stelvo\"\r\n"
-                                                      "Weld  Current   Time\r\n"
-                                                      "1     12,5 kA   0,2 s  µ° ±5%\r\n"
-                                                      "\f\r\n"
-                                                      "Page 2 ÄÖÜß éà ñ\r\n"
-                                                      "last line"))
+                                                       "Weld  Current   Time\r\n"
+                                                       "1     12,5 kA   0,2 s  µ° ±5%\r\n"
+                                                       "\f\r\n"
+                                                       "Page 2 ÄÖÜß éà ñ\r\n"
+                                                       "last line"))
                                 .bytes;
-    const StreamOptions options{LineEnd(lineEnd), PageBreak(pageBreak), {}, injected};
-    Controller controller({.busyPolls = 1, .protocol = protocolStream(text, options)});
+    const StreamOptions options { LineEnd(lineEnd), PageBreak(pageBreak), {}, injected };
+    Controller controller({ .busyPolls = 1, .protocol = protocolStream(text, options) });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
 
     DownloadCommand(*m_window, m_messages);
@@ -178,11 +179,11 @@ void tst_DownloadEndToEnd::protocolStyles()
     QVERIFY(m_messages.warnings.isEmpty());
     // A page break after a line end writes an empty line before it.
     const QString expected = QString::fromUtf8("\r\nProtocol 17 \"Stelvo\"\r\n"
-                                         "Weld  Current   Time\r\n"
-                                         "1     12,5 kA   0,2 s  µ° ±5%\r\n"
-                                         "\r\n\f\r\n"
-                                         "Page 2 ÄÖÜß éà ñ\r\n"
-                                         "last line\r\n");
+                                               "Weld  Current   Time\r\n"
+                                               "1     12,5 kA   0,2 s  µ° ±5%\r\n"
+                                               "\r\n\f\r\n"
+                                               "Page 2 ÄÖÜß éà ñ\r\n"
+                                               "last line\r\n");
     QCOMPARE(m_window->textView().wholeText(), expected);
     QCOMPARE(appState().DataUnsaved, FlagTrue);
 }
@@ -195,7 +196,7 @@ void tst_DownloadEndToEnd::barMovesWhileReceiving()
     for (int line = 0; line < 30; ++line)
         protocol += QByteArray("Line ") + QByteArray::number(line).rightJustified(2, '0') + " ..........\r\n";
     QCOMPARE(protocol.size(), 600);
-    Controller controller({.protocol = protocol, .bytesPerSecond = 400});
+    Controller controller({ .protocol = protocol, .bytesPerSecond = 400 });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
 
     QList<int> receivingValues;
@@ -221,7 +222,7 @@ void tst_DownloadEndToEnd::barMovesWhileReceiving()
 
 void tst_DownloadEndToEnd::cancelWhilePolling()
 {
-    Controller controller({.quietPolls = 1000000, .protocol = {}});
+    Controller controller({ .quietPolls = 1000000, .protocol = {} });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
     m_window->textView().setPlainText("earlier text");
     qApp->setProperty("dataLoadSeen", false);
@@ -234,7 +235,7 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
 
     DownloadCommand(*m_window, m_messages);
 
-    QCOMPARE(m_messages.warnings, QStringList{ResText(1075)});
+    QCOMPARE(m_messages.warnings, QStringList { ResText(1075) });
     QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(appState().DataUnsaved, FlagFalse);
@@ -247,7 +248,7 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
 
 void tst_DownloadEndToEnd::busyPort()
 {
-    Controller controller({.protocol = "never sent\r\n"});
+    Controller controller({ .protocol = "never sent\r\n" });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
     const SerialHandle held = OpenComPort(controller.port(), QStringLiteral("19200,N,8,1"));
     QVERIFY(held != InvalidPortHandle);
@@ -256,7 +257,7 @@ void tst_DownloadEndToEnd::busyPort()
     DownloadCommand(*m_window, m_messages);
     CloseComPort(held);
 
-    QCOMPARE(m_messages.warnings, QStringList{ResText(1083).arg(controller.port())});
+    QCOMPARE(m_messages.warnings, QStringList { ResText(1083).arg(controller.port()) });
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("earlier text"));
     QCOMPARE(controller.simulator().pollCount(), 0);
 }
@@ -272,8 +273,7 @@ void tst_DownloadEndToEnd::unplugMidTransfer()
     WriteSetting(QStringLiteral("ComPort"), terminal.slavePath());
     std::thread controller([&link] {
         QByteArray poll;
-        for (int tries = 0; tries < 100 && link.receive(poll, 50) != SimulatorLink::Receive::Bytes; ++tries) {
-        }
+        for (int tries = 0; tries < 100 && link.receive(poll, 50) != SimulatorLink::Receive::Bytes; ++tries) { }
         link.send("Weld 1\r\nWeld 2\r\nWeld 3, cut");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         link.hangUp();
@@ -289,7 +289,7 @@ void tst_DownloadEndToEnd::unplugMidTransfer()
     QCOMPARE(m_window->documentPanel(), ResText(1076));
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     QCOMPARE(appState().NoData, FlagFalse);
-    QCOMPARE(m_messages.warnings, QStringList{ResText(1095).arg(terminal.slavePath())});
+    QCOMPARE(m_messages.warnings, QStringList { ResText(1095).arg(terminal.slavePath()) });
 }
 
 ORLO_TEST_MAIN(tst_DownloadEndToEnd)

@@ -20,11 +20,11 @@ public:
 struct Rig
 {
     FakeClock clock;
-    ScriptedPort port{&clock};
+    ScriptedPort port { &clock };
     QByteArray file;
-    QBuffer device{&file};
+    QBuffer device { &file };
     BarRecorder bar;
-    DownloadSession session{port, clock, device, bar, 4711};
+    DownloadSession session { port, clock, device, bar, 4711 };
 
     Rig() { device.open(QIODevice::WriteOnly); }
     DownloadResult run() { return session.run(); }
@@ -76,12 +76,12 @@ void tst_DownloadSession::pollsUntilTheControllerStarts_data()
 {
     QTest::addColumn<QList<int>>("answers"); // -1: no answer within the time-out
     QTest::addColumn<int>("polls");
-    QTest::newRow("first poll answered") << QList<int>{'A'} << 1;
-    QTest::newRow("no answer, then start") << QList<int>{-1, -1, 'A'} << 3;
-    QTest::newRow("34 means not yet") << QList<int>{34, 34, 34, 'A'} << 4;
-    QTest::newRow("0 means not yet") << QList<int>{0, 'A'} << 2;
-    QTest::newRow("mixed") << QList<int>{-1, 34, 0, 34, -1, 'A'} << 6;
-    QTest::newRow("255 starts") << QList<int>{34, 255, 'A'} << 2;
+    QTest::newRow("first poll answered") << QList<int> { 'A' } << 1;
+    QTest::newRow("no answer, then start") << QList<int> { -1, -1, 'A' } << 3;
+    QTest::newRow("34 means not yet") << QList<int> { 34, 34, 34, 'A' } << 4;
+    QTest::newRow("0 means not yet") << QList<int> { 0, 'A' } << 2;
+    QTest::newRow("mixed") << QList<int> { -1, 34, 0, 34, -1, 'A' } << 6;
+    QTest::newRow("255 starts") << QList<int> { 34, 255, 'A' } << 2;
 }
 
 void tst_DownloadSession::pollsUntilTheControllerStarts()
@@ -169,7 +169,7 @@ void tst_DownloadSession::barAdvancesWithEveryByte()
     const DownloadResult result = rig.run();
     QCOMPARE(result.bytesReceived, 1001);
     QCOMPARE(rig.bar.startedAfter, 3);
-    QCOMPARE(rig.bar.values.mid(0, 5), (QList<int>{1000, 0, 1000, 1, 2}));
+    QCOMPARE(rig.bar.values.mid(0, 5), (QList<int> { 1000, 0, 1000, 1, 2 }));
     QCOMPARE(rig.bar.values.size(), 3 + 1001);
     QCOMPARE(rig.bar.values[3 + 998], 999);
     QCOMPARE(rig.bar.values[3 + 999], 0);
@@ -222,7 +222,7 @@ void tst_DownloadSession::cancelTooLate()
 void tst_DownloadSession::deviceGoneWhileReceiving()
 {
     Rig rig;
-    rig.port.answerBytes("A\r\nB\x0c" "C");
+    rig.port.answerBytes("A\r\nB\014C");
     rig.port.answerGone();
     rig.port.answerBytes("never read");
     const qint64 before = rig.clock.now();

@@ -6,9 +6,8 @@
 #include <QtTest>
 
 namespace {
-// One transfer of the given bytes, fed one at a time or all at once, as the
-// working file receives it.
-QByteArray assemble(const QByteArray &bytes, bool oneAtATime, bool finish = true)
+// One transfer of the given bytes, as the working file receives it.
+QByteArray assemble(const QByteArray &bytes)
 {
     QByteArray file;
     QBuffer device(&file);
@@ -16,14 +15,9 @@ QByteArray assemble(const QByteArray &bytes, bool oneAtATime, bool finish = true
     LineWriter writer(device);
     LineAssembler assembler(writer);
     assembler.start();
-    if (oneAtATime) {
-        for (char byte : bytes)
-            assembler.feed(quint8(byte));
-    } else {
-        assembler.feed(QByteArrayView(bytes));
-    }
-    if (finish)
-        assembler.finish();
+    for (char byte : bytes)
+        assembler.feed(quint8(byte));
+    assembler.finish();
     return file;
 }
 } // namespace
@@ -56,19 +50,19 @@ void tst_LineAssembler::workingFile_data()
     QTest::newRow("CR, 255, LF") << QByteArray("A\r\xff\nB\r") << QByteArray("\r\nA\r\n\r\nB\r\n");
     QTest::newRow("only a CR") << QByteArray("\r") << QByteArray("\r\n\r\n");
 
-    QTest::newRow("FF mid-line") << QByteArray("A\x0c" "B\r\n") << QByteArray("\r\nA\r\n\x0c\r\nB\r\n");
-    QTest::newRow("FF after a line end") << QByteArray("A\r\n\x0c" "B\r\n")
-                                         << QByteArray("\r\nA\r\n\r\n\x0c\r\nB\r\n");
-    QTest::newRow("FF first") << QByteArray("\x0c" "B\r\n") << QByteArray("\r\n\r\n\x0c\r\nB\r\n");
-    QTest::newRow("FF then LF: plain again") << QByteArray("A\x0c\nB\n") << QByteArray("\r\nA\r\n\x0c\r\n\r\nB\r\n");
-    QTest::newRow("CR FF LF") << QByteArray("A\r\x0c\n") << QByteArray("\r\nA\r\n\r\n\x0c\r\n\r\n");
-    QTest::newRow("SI writes a form feed") << QByteArray("A\x0f" "B\r\n") << QByteArray("\r\nA\r\n\x0c\r\nB\r\n");
+    // Octal escapes: \014 FF, \017 SI, \033 ESC, \377 255.
+    QTest::newRow("FF mid-line") << QByteArray("A\014B\r\n") << QByteArray("\r\nA\r\n\014\r\nB\r\n");
+    QTest::newRow("FF after a line end") << QByteArray("A\r\n\014B\r\n") << QByteArray("\r\nA\r\n\r\n\014\r\nB\r\n");
+    QTest::newRow("FF first") << QByteArray("\014B\r\n") << QByteArray("\r\n\r\n\014\r\nB\r\n");
+    QTest::newRow("FF then LF: plain again") << QByteArray("A\014\nB\n") << QByteArray("\r\nA\r\n\014\r\n\r\nB\r\n");
+    QTest::newRow("CR FF LF") << QByteArray("A\r\014\n") << QByteArray("\r\nA\r\n\r\n\014\r\n\r\n");
+    QTest::newRow("SI writes a form feed") << QByteArray("A\017B\r\n") << QByteArray("\r\nA\r\n\014\r\nB\r\n");
 
-    QTest::newRow("TAB ESC 255 NUL dropped") << QByteArray("A\tB\x1b" "C\xff" "D\0E\r\n", 11)
-                                             << QByteArray("\r\nABCDE\r\n");
-    QTest::newRow("DEL and 128-254 kept") << QByteArray("\x7f\x80\xa4\xfe\r\n") << QByteArray("\r\n\x7f\x80\xa4\xfe\r\n");
+    QTest::newRow("TAB ESC 255 NUL dropped") << QByteArray("A\tB\033C\377D\0E\r\n", 11) << QByteArray("\r\nABCDE\r\n");
+    QTest::newRow("DEL and 128-254 kept")
+        << QByteArray("\177\200\244\376\r\n") << QByteArray("\r\n\177\200\244\376\r\n");
     QTest::newRow("double quote kept") << QByteArray("\"x\"\r\n") << QByteArray("\r\n\"x\"\r\n");
-    QTest::newRow("first byte 255") << QByteArray("\xff" "A\r\n") << QByteArray("\r\nA\r\n");
+    QTest::newRow("first byte 255") << QByteArray("\377A\r\n") << QByteArray("\r\nA\r\n");
     QTest::newRow("only 255") << QByteArray("\xff") << QByteArray();
 
     // The last line, when the line falls silent before its end, is kept.
@@ -81,8 +75,7 @@ void tst_LineAssembler::workingFile()
 {
     QFETCH(QByteArray, received);
     QFETCH(QByteArray, file);
-    QCOMPARE(assemble(received, true), file);
-    QCOMPARE(assemble(received, false), file);
+    QCOMPARE(assemble(received), file);
 }
 
 void tst_LineAssembler::endedLinesAreWrittenAtOnce()
@@ -93,10 +86,11 @@ void tst_LineAssembler::endedLinesAreWrittenAtOnce()
     LineWriter writer(device);
     LineAssembler assembler(writer);
     assembler.start();
-    QCOMPARE(assembler.lineBuffer(), QByteArray("\r\n"));
-    assembler.feed(QByteArrayView("A\r\nBC"));
+    QCOMPARE(assembler.lineBuffer().toByteArray(), QByteArray("\r\n"));
+    for (char byte : QByteArrayView("A\r\nBC"))
+        assembler.feed(quint8(byte));
     QCOMPARE(file, QByteArray("\r\nA\r\n"));
-    QCOMPARE(assembler.lineBuffer(), QByteArray("BC"));
+    QCOMPARE(assembler.lineBuffer().toByteArray(), QByteArray("BC"));
     assembler.finish();
     QCOMPARE(file, QByteArray("\r\nA\r\nBC\r\n"));
     QVERIFY(assembler.lineBuffer().isEmpty());
@@ -109,15 +103,14 @@ void tst_LineAssembler::everyByteValue()
     for (int value = 0; value < 256; ++value)
         all.append(char(value));
     QByteArray expected;
-    expected += "\r\n\r\n";           // LF (10) ends the first line, CR LF alone
-    expected += "\r\n\x0c\r\n";        // FF (12): an empty line and a page break
-    expected += "\r\n";               // CR (13): plain after FF, so it ends an empty line
-    expected += "\r\n\x0c\r\n";        // SI (15)
+    expected += "\r\n\r\n"; // LF (10) ends the first line, CR LF alone
+    expected += "\r\n\x0c\r\n"; // FF (12): an empty line and a page break
+    expected += "\r\n"; // CR (13): plain after FF, so it ends an empty line
+    expected += "\r\n\x0c\r\n"; // SI (15)
     for (int value = 32; value < 255; ++value)
         expected.append(char(value));
     expected.append("\r\n");
-    QCOMPARE(assemble(all, true), expected);
-    QCOMPARE(assemble(all, false), expected);
+    QCOMPARE(assemble(all), expected);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_LineAssembler)
