@@ -29,7 +29,9 @@ public:
     bool isReady() const { return m_worker != nullptr; }
     // Why the working file could not be created or written.
     QString fileError() const { return m_fileError; }
-    // How the download ended; valid once the window has closed.
+    // True once the download has ended and the window closed itself.
+    bool hasFinished() const { return m_finished; }
+    // How the download ended; valid once hasFinished().
     const DownloadResult &result() const { return m_result; }
 
 protected:

@@ -89,6 +89,8 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
         return; // the port closes with `port`
     }
     dialog.exec();
+    if (!dialog.hasFinished())
+        return; // the program is quitting: nothing to show, the port closes with `port`
     reportOutcome(window, hooks, dialog);
     port.reset(); // the port closes after every download, whatever its end
 }
