@@ -256,6 +256,7 @@ std::unique_ptr<PortBackend> openPortBackend(const std::string &portName, const 
     if (::ioctl(fd, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
         return fail(failure, OpenFailure::Other, errno);
 
+    // POSIX has no call to size the queues: the terminal layer keeps its own.
     // Whatever arrived before the line was configured is not the peer's answer.
     ::tcflush(fd, TCIOFLUSH);
     return std::make_unique<PosixSerialPort>(guard.release());

@@ -1,6 +1,7 @@
 #include "simulator/pseudoterminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,6 +43,12 @@ bool PseudoTerminal::open()
 PseudoTerminal::~PseudoTerminal()
 {
     closeMaster();
+}
+
+int PseudoTerminal::unreadBytes() const
+{
+    int waiting = 0;
+    return m_slave >= 0 && ::ioctl(m_slave, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
 void PseudoTerminal::closeMaster()

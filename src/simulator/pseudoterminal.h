@@ -18,7 +18,9 @@ public:
     QString slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }
 
-    // The program's end sees the line hang up.
+    // Bytes sent through the master that the program has not read yet.
+    int unreadBytes() const;
+    // The program's end sees the line hang up; unread bytes are lost.
     void closeMaster();
 
 private:

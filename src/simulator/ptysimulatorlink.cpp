@@ -10,7 +10,8 @@
 namespace {
 // A program that stops reading for this long has stopped for good.
 constexpr int sendStallMilliseconds = 10000;
-}
+constexpr int drainMilliseconds = 2000;
+} // namespace
 
 SimulatorLink::Receive PtySimulatorLink::receive(QByteArray &bytes, int milliseconds)
 {
@@ -56,5 +57,11 @@ bool PtySimulatorLink::send(QByteArrayView bytes)
 
 void PtySimulatorLink::hangUp()
 {
+    // On a cable the bytes already sent reach the program before the line
+    // drops; a pty would discard those still queued, so let them be read.
+    // The pty hands written bytes on a moment later, hence the first pause.
+    ::poll(nullptr, 0, 50);
+    for (int waited = 0; waited < drainMilliseconds && m_terminal.unreadBytes() > 0; waited += 10)
+        ::poll(nullptr, 0, 10);
     m_terminal.closeMaster();
 }
