@@ -99,6 +99,7 @@ private slots:
     void cancelWhilePolling();
     void busyPort();
     void unplugMidTransfer();
+    void controllerHangsUpMidLine();
 
 private:
     std::unique_ptr<frmMain> m_window;
@@ -290,6 +291,19 @@ void tst_DownloadEndToEnd::unplugMidTransfer()
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     QCOMPARE(appState().NoData, FlagFalse);
     QCOMPARE(m_messages.warnings, QStringList { ResText(1095).arg(terminal.slavePath()) });
+}
+
+void tst_DownloadEndToEnd::controllerHangsUpMidLine()
+{
+    const QByteArray protocol = "Weld 1\r\nWeld 2\r\nWeld 3, cut off here\r\n";
+    Controller controller({ .protocol = protocol, .hangUpAfter = protocol.indexOf("off") });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+
+    DownloadCommand(*m_window, m_messages);
+
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\nWeld 3, cut \r\n"));
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(m_messages.warnings, QStringList { ResText(1095).arg(controller.port()) });
 }
 
 ORLO_TEST_MAIN(tst_DownloadEndToEnd)
