@@ -1,7 +1,96 @@
 #include "download/downloadcommand.h"
 
+#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "documents/protocolview.h"
+#include "documents/workingfile.h"
+#include "download/dataload.h"
+#include "download/downloadsettings.h"
+#include "download/openfailuremessage.h"
+#include "download/serialdownloadport.h"
+#include "i18n/stringtable.h"
 
-void DownloadCommand(frmMain &)
+#include <QDir>
+#include <QMessageBox>
+
+namespace {
+QString workingFileProblem(const QString &error)
 {
+    return ResText(1086).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error);
+}
+
+void showReceivedText(frmMain &window, DownloadHooks &hooks)
+{
+    QString error;
+    if (!window.textView().loadFromFile(WorkingFile(), &error)) {
+        hooks.showWarning(
+            window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
+        return;
+    }
+    window.setDocumentPanel(ResText(1076));
+    appState().DataUnsaved = FlagTrue;
+    appState().NoData = FlagFalse;
+}
+
+void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog)
+{
+    const DownloadResult &result = dialog.result();
+    if (appState().DialogOk != FlagFalse) {
+        showReceivedText(window, hooks);
+        if (result.outcome == DownloadOutcome::Broken)
+            hooks.showWarning(window, ResText(1095).arg(result.failureReason));
+        if (result.fileWriteFailed)
+            hooks.showWarning(window, workingFileProblem(dialog.fileError()));
+        return;
+    }
+    window.textView().clear();
+    QString text = ResText(1075);
+    if (result.outcome == DownloadOutcome::PortLost)
+        text += QStringLiteral("\r\n") + result.failureReason;
+    hooks.showWarning(window, text);
+}
+} // namespace
+
+std::unique_ptr<DownloadPort> DownloadHooks::openPort(
+    const QString &portName, const QString &parameters, OpenError &error)
+{
+    return SerialDownloadPort::open(portName, parameters, error);
+}
+
+void DownloadHooks::showWarning(QWidget &owner, const QString &text)
+{
+    QMessageBox::warning(&owner, ResText(1071), text, QMessageBox::Ok);
+}
+
+void DownloadCommand(frmMain &window)
+{
+    DownloadHooks hooks;
+    DownloadCommand(window, hooks);
+}
+
+void DownloadCommand(frmMain &window, DownloadHooks &hooks)
+{
+    if (!window.ConfirmDiscard())
+        return;
+    const QString parameters = downloadParameters();
+    const QString portName = downloadPortName();
+    OpenError error;
+    std::unique_ptr<DownloadPort> port = hooks.openPort(portName, parameters, error);
+    if (!port) {
+        hooks.showWarning(window, openFailureMessage(error, portName, parameters));
+        return;
+    }
+
+    appState().DialogOk = FlagFalse;
+    appState().LineBuffer.clear();
+    DataLoad dialog(*port, &window);
+    if (!dialog.isReady()) {
+        hooks.showWarning(window, workingFileProblem(dialog.fileError()));
+        return; // the port closes with `port`
+    }
+    dialog.exec();
+    if (!dialog.hasFinished())
+        return; // the program is quitting: nothing to show, the port closes with `port`
+    reportOutcome(window, hooks, dialog);
+    port.reset(); // the port closes after every download, whatever its end
 }

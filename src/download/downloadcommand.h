@@ -1,5 +1,27 @@
 #pragma once
 // The Download command: fetch one protocol from the controller into the view.
+#include "serial/serialinit.h"
+
+#include <QString>
+#include <memory>
+
+class DownloadPort;
 class frmMain;
+class QWidget;
+
+// What the command needs from outside the program: the port and the user's
+// attention. Tests put a scripted port and a recorder of messages here.
+class DownloadHooks
+{
+public:
+    virtual ~DownloadHooks() = default;
+    // The opened port, or nullptr with the reason in error. The port closes
+    // when the returned object goes away.
+    virtual std::unique_ptr<DownloadPort> openPort(
+        const QString &portName, const QString &parameters, OpenError &error);
+    // A modal warning with only OK, titled "Caution!".
+    virtual void showWarning(QWidget &owner, const QString &text);
+};
 
 void DownloadCommand(frmMain &window);
+void DownloadCommand(frmMain &window, DownloadHooks &hooks);

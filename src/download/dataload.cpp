@@ -1,0 +1,84 @@
+#include "download/dataload.h"
+#include "ui_dataload.h"
+
+#include "app/appstate.h"
+#include "app/dialogsizing.h"
+#include "documents/workingfile.h"
+#include "download/downloadworker.h"
+#include "i18n/localizeform.h"
+
+#include <QCloseEvent>
+
+DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::DataLoad>())
+    , m_workingFile(WorkingFile())
+{
+    m_ui->setupUi(this);
+    LocalizeForm(*this);
+    fixDialogSize(*this);
+
+    if (!m_workingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_fileError = m_workingFile.errorString();
+        return;
+    }
+    m_ui->ProgressBar1->setRange(0, BarMaximum);
+    m_ui->ProgressBar1->setValue(0);
+
+    m_worker = std::make_unique<DownloadWorker>(port, m_workingFile, seed);
+    connect(m_worker.get(), &DownloadWorker::progress, m_ui->ProgressBar1, &QProgressBar::setValue);
+    connect(m_worker.get(), &DownloadWorker::transferStarted, m_ui->CancelButton,
+        [this] { m_ui->CancelButton->setEnabled(false); });
+    connect(m_worker.get(), &DownloadWorker::finished, this, &DataLoad::transferFinished);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataLoad::CancelButton_Click);
+    m_worker->start();
+}
+
+DataLoad::~DataLoad()
+{
+    // A window torn down mid-download stops its thread before the file goes.
+    m_worker.reset();
+}
+
+void DataLoad::CancelButton_Click()
+{
+    // The worker ends at once and reports; transferFinished closes the window.
+    if (m_worker->requestCancel())
+        m_ui->CancelButton->setEnabled(false);
+}
+
+void DataLoad::transferFinished()
+{
+    m_worker->wait();
+    m_result = m_worker->result();
+    const bool received = m_result.outcome == DownloadOutcome::Completed || m_result.outcome == DownloadOutcome::Broken;
+    appState().DialogOk = received ? FlagTrue : FlagFalse;
+    appState().LineBuffer = m_result.lineBuffer;
+    closeWorkingFile();
+    m_finished = true;
+    done(received ? Accepted : Rejected);
+}
+
+void DataLoad::closeWorkingFile()
+{
+    if (!m_workingFile.flush())
+        m_result.fileWriteFailed = true;
+    if (m_result.fileWriteFailed)
+        m_fileError = m_workingFile.errorString();
+    m_workingFile.close();
+}
+
+void DataLoad::closeEvent(QCloseEvent *event)
+{
+    // No close box: only the end of the download or Cancel closes the window.
+    if (m_finished)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void DataLoad::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+}

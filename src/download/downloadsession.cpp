@@ -1,0 +1,134 @@
+#include "download/downloadsession.h"
+
+#include "documents/workingfile.h"
+#include "download/downloadport.h"
+#include "download/lineassembler.h"
+#include "download/pollwaiter.h"
+
+#include <QDateTime>
+
+namespace {
+constexpr quint8 NotStartedQuote = 34;
+
+bool startsTransfer(ReadResult read, quint8 byte)
+{
+    return read == ReadResult::Byte && byte != 0 && byte != NotStartedQuote;
+}
+} // namespace
+
+qint32 pollIntervalFor(double r)
+{
+    return qint32(50.0 * r + 100.0);
+}
+
+quint32 clockSeed()
+{
+    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    return quint32(now ^ (now >> 32));
+}
+
+DownloadSession::DownloadSession(
+    DownloadPort &port, PollWaiter &waiter, QIODevice &workingFile, DownloadObserver &observer, quint32 seed)
+    : m_port(port)
+    , m_waiter(waiter)
+    , m_workingFile(workingFile)
+    , m_observer(observer)
+    , m_random(seed)
+{
+}
+
+DownloadResult DownloadSession::run()
+{
+    DownloadResult result;
+    quint8 firstByte = 0;
+    if (pollUntilStarted(firstByte, result))
+        receive(firstByte, result);
+    return result;
+}
+
+bool DownloadSession::pollUntilStarted(quint8 &firstByte, DownloadResult &result)
+{
+    // The read time-out stays at the first interval; later intervals only
+    // set the pause before the next poll.
+    const qint32 firstInterval = drawInterval();
+    m_port.setReadTimeout(firstInterval);
+    qint32 pause = firstInterval;
+    for (;;) {
+        if (!m_waiter.waitFor(pause) || m_phase == Phase::Cancelled)
+            return false;
+        setBar(m_bar == 0 ? BarMaximum : 0);
+        m_port.writeByte(PollByte);
+        const ReadResult read = m_port.readByte(firstByte);
+        if (read == ReadResult::DeviceGone) {
+            // A vanished adapter never answers again: polling on would only
+            // hide that from the user.
+            if (leavePolling()) {
+                result.outcome = DownloadOutcome::PortLost;
+                result.failureReason = m_port.failureReason();
+            }
+            return false;
+        }
+        if (startsTransfer(read, firstByte))
+            return leavePolling();
+        pause = drawInterval();
+    }
+}
+
+void DownloadSession::receive(quint8 firstByte, DownloadResult &result)
+{
+    m_observer.receivingStarted();
+    m_port.setReadTimeout(SilenceTimeout);
+    LineWriter writer(m_workingFile);
+    LineAssembler assembler(writer);
+    assembler.start();
+
+    quint8 byte = firstByte;
+    ReadResult read = ReadResult::Byte;
+    while (read == ReadResult::Byte && !m_aborted) {
+        setBar((m_bar + 1) % BarMaximum);
+        assembler.feed(byte);
+        ++result.bytesReceived;
+        read = m_port.readByte(byte);
+    }
+    assembler.finish();
+
+    result.outcome = read == ReadResult::DeviceGone ? DownloadOutcome::Broken : DownloadOutcome::Completed;
+    if (read == ReadResult::DeviceGone)
+        result.failureReason = m_port.failureReason();
+    result.fileWriteFailed = !writer.ok();
+    result.lineBuffer = assembler.lineBuffer().toByteArray();
+}
+
+bool DownloadSession::requestCancel()
+{
+    Phase expected = Phase::Polling;
+    if (!m_phase.compare_exchange_strong(expected, Phase::Cancelled))
+        return false;
+    m_waiter.interrupt();
+    return true;
+}
+
+void DownloadSession::abort()
+{
+    m_aborted = true;
+    requestCancel();
+}
+
+bool DownloadSession::leavePolling()
+{
+    // Cancel and the controller's first byte may come at the same moment:
+    // exactly one of them wins.
+    Phase expected = Phase::Polling;
+    return m_phase.compare_exchange_strong(expected, Phase::Receiving);
+}
+
+qint32 DownloadSession::drawInterval()
+{
+    return pollIntervalFor(m_random.generateDouble());
+}
+
+void DownloadSession::setBar(int value)
+{
+    m_bar = value;
+    m_observer.barChanged(value);
+}

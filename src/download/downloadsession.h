@@ -1,0 +1,88 @@
+#pragma once
+// One download on the wire, run on a thread of its own because every read
+// blocks:
+//
+//   wait a random 100..149 ms -> flip the bar, send the poll byte 17, read one
+//   byte (time-out: the first interval) -> nothing, 0 or 34: wait again
+//   any other byte -> time-out 3000 ms; every byte read advances the bar and
+//   goes through the LineAssembler into the working file, until a read brings
+//   nothing for 3000 ms or the line fails.
+//
+// Cancel is accepted only while polling; once the controller sends, the
+// transfer runs to its end.
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QString>
+#include <atomic>
+
+class DownloadPort;
+class PollWaiter;
+class QIODevice;
+
+enum class DownloadOutcome {
+    Completed, // the line fell silent after the controller had sent
+    Broken, // the line failed while receiving; what arrived is written
+    Cancelled, // Cancel while polling; nothing was written
+    PortLost, // the line failed while polling; nothing was written
+};
+
+struct DownloadResult
+{
+    DownloadOutcome outcome = DownloadOutcome::Cancelled;
+    QString failureReason; // for Broken and PortLost
+    bool fileWriteFailed = false; // a line could not be written
+    QByteArray lineBuffer; // what is left of the line being assembled
+    qint64 bytesReceived = 0;
+};
+
+class DownloadObserver
+{
+public:
+    virtual ~DownloadObserver() = default;
+    // Every poll flips the bar between 0 and 1000; every byte received
+    // advances it by 1 modulo 1000.
+    virtual void barChanged(int value) = 0;
+    virtual void receivingStarted() = 0;
+};
+
+inline constexpr quint8 PollByte = 17;
+inline constexpr qint32 SilenceTimeout = 3000;
+inline constexpr int BarMaximum = 1000;
+
+// Int(50 × r + 100) for 0 <= r < 1: 100 to 149 ms.
+qint32 pollIntervalFor(double r);
+// A seed that differs from one download to the next.
+quint32 clockSeed();
+
+class DownloadSession
+{
+public:
+    DownloadSession(
+        DownloadPort &port, PollWaiter &waiter, QIODevice &workingFile, DownloadObserver &observer, quint32 seed);
+
+    // Blocks until the transfer has ended or polling was cancelled.
+    DownloadResult run();
+    // Any thread. True when the cancel takes effect: still polling.
+    bool requestCancel();
+    // Any thread. Ends even a transfer, after the read under way; for a
+    // window that goes away while the line still runs.
+    void abort();
+
+private:
+    enum class Phase { Polling, Receiving, Cancelled };
+
+    bool pollUntilStarted(quint8 &firstByte, DownloadResult &result);
+    void receive(quint8 firstByte, DownloadResult &result);
+    bool leavePolling();
+    qint32 drawInterval();
+    void setBar(int value);
+
+    DownloadPort &m_port;
+    PollWaiter &m_waiter;
+    QIODevice &m_workingFile;
+    DownloadObserver &m_observer;
+    QRandomGenerator m_random;
+    int m_bar = 0;
+    std::atomic<Phase> m_phase = Phase::Polling;
+    std::atomic<bool> m_aborted = false;
+};

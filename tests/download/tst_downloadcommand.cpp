@@ -1,0 +1,432 @@
+#include "app/apppaths.h"
+#include "app/appstate.h"
+#include "app/frmmain.h"
+#include "app/settingsstore.h"
+#include "common/testenv.h"
+#include "documents/protocolview.h"
+#include "documents/workingfile.h"
+#include "download/dataload.h"
+#include "download/downloadcommand.h"
+#include "i18n/stringtable.h"
+#include "scriptedport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Hands the command a scripted port (or an open failure) and records what
+// the user would have been told.
+class RecordingHooks : public DownloadHooks
+{
+public:
+    std::unique_ptr<DownloadPort> openPort(
+        const QString &portName, const QString &parameters, OpenError &error) override
+    {
+        ++opens;
+        openedPort = portName;
+        openedParameters = parameters;
+        if (failure != OpenFailure::None) {
+            error.kind = failure;
+            return nullptr;
+        }
+        return std::make_unique<ClosingPort>(port, closes);
+    }
+    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
+
+    ScriptedPort port; // answers at once, time-outs included
+    OpenFailure failure = OpenFailure::None;
+    int opens = 0;
+    int closes = 0;
+    QString openedPort, openedParameters;
+    QStringList warnings;
+
+private:
+    // The command owns its port; the test keeps the script and learns of the close.
+    class ClosingPort : public DownloadPort
+    {
+    public:
+        ClosingPort(ScriptedPort &port, int &closes)
+            : m_port(port)
+            , m_closes(closes)
+        {
+        }
+        ~ClosingPort() override { ++m_closes; }
+        void setReadTimeout(qint32 milliseconds) override { m_port.setReadTimeout(milliseconds); }
+        bool writeByte(quint8 byte) override { return m_port.writeByte(byte); }
+        ReadResult readByte(quint8 &byte) override { return m_port.readByte(byte); }
+        QString failureReason() const override { return m_port.failureReason(); }
+
+    private:
+        ScriptedPort &m_port;
+        int &m_closes;
+    };
+};
+
+// Runs `act` on the download window once it shows.
+void whenDataLoadShows(std::function<void(DataLoad &)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            act(*window);
+        }
+    });
+    timer->start();
+}
+
+// Answers the unsaved-data question with the given button.
+void answerQuestion(QMessageBox::StandardButton answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(answer)->click();
+    });
+}
+
+QByteArray workingFileBytes()
+{
+    QFile file(WorkingFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+void writeWorkingFile(const QByteArray &bytes)
+{
+    QFile file(WorkingFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+} // namespace
+
+class tst_DownloadCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void lineParameters_data();
+    void lineParameters();
+    void portCannotBeOpened_data();
+    void portCannotBeOpened();
+    void successfulDownload();
+    void twoDownloadsInARow();
+    void cancelWhilePolling();
+    void lineBreaksOffMidTransfer();
+    void lineGoneWhilePolling();
+    void workingFileCannotBeCreated();
+    void unsavedText_data();
+    void unsavedText();
+    void windowDesign();
+
+private:
+    // The state the main window holds before the command, to see what changes.
+    void presetView();
+    void verifyViewUntouched();
+
+    std::unique_ptr<frmMain> m_window;
+    RecordingHooks *m_hooks = nullptr;
+};
+
+void tst_DownloadCommand::init()
+{
+    TestEnvironment::clearSettings();
+    resetAppState();
+    AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/work"));
+    QFile::remove(WorkingFile());
+    m_window = std::make_unique<frmMain>();
+    m_hooks = new RecordingHooks;
+}
+
+void tst_DownloadCommand::cleanup()
+{
+    delete m_hooks;
+    m_window.reset();
+}
+
+void tst_DownloadCommand::presetView()
+{
+    m_window->textView().setPlainText(QStringLiteral("earlier text"));
+    appState().DataUnsaved = FlagFalse;
+    appState().NoData = FlagFalse;
+    m_window->setDocumentPanel(QStringLiteral("/some/file.qvl"));
+}
+
+void tst_DownloadCommand::verifyViewUntouched()
+{
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("earlier text"));
+    QCOMPARE(appState().DataUnsaved, FlagFalse);
+    QCOMPARE(appState().NoData, FlagFalse);
+    QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
+}
+
+void tst_DownloadCommand::lineParameters_data()
+{
+    QTest::addColumn<QString>("secret"); // "-": not stored
+    QTest::addColumn<QString>("parameters");
+    QTest::addColumn<QString>("comPort");
+    QTest::addColumn<QString>("usedParameters");
+    QTest::addColumn<QString>("usedPort");
+    QTest::newRow("nothing stored") << "-"
+                                    << "-"
+                                    << "-"
+                                    << "19200,N,8,2"
+                                    << "COM1";
+    QTest::newRow("Parameters stored") << "-"
+                                       << "1200,N,8,1"
+                                       << "COM3"
+                                       << "1200,N,8,1"
+                                       << "COM3";
+    QTest::newRow("Secret wins") << "2400,O,8,1"
+                                 << "1200,N,8,1"
+                                 << "-"
+                                 << "2400,O,8,1"
+                                 << "COM1";
+    QTest::newRow("Secret of spaces") << "   "
+                                      << "1200,N,8,2"
+                                      << "-"
+                                      << "1200,N,8,2"
+                                      << "COM1";
+    QTest::newRow("empty Secret, no Parameters") << ""
+                                                 << "-"
+                                                 << "-"
+                                                 << "19200,N,8,2"
+                                                 << "COM1";
+    QTest::newRow("Secret untrimmed") << " 9600,E,7,1 "
+                                      << "-"
+                                      << "/dev/ttyUSB0"
+                                      << " 9600,E,7,1 "
+                                      << "/dev/ttyUSB0";
+}
+
+void tst_DownloadCommand::lineParameters()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, parameters);
+    QFETCH(QString, comPort);
+    QFETCH(QString, usedParameters);
+    QFETCH(QString, usedPort);
+    const auto store = [](const char *key, const QString &value) {
+        if (value != QStringLiteral("-"))
+            WriteSetting(QString::fromLatin1(key), value);
+    };
+    store("Secret", secret);
+    store("Parameters", parameters);
+    store("ComPort", comPort);
+    m_hooks->failure = OpenFailure::Other;
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_hooks->openedParameters, usedParameters);
+    QCOMPARE(m_hooks->openedPort, usedPort);
+}
+
+void tst_DownloadCommand::portCannotBeOpened_data()
+{
+    QTest::addColumn<OpenFailure>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such port") << OpenFailure::NoSuchPort << ResText(1082).arg("COM7");
+    QTest::newRow("busy") << OpenFailure::Busy << ResText(1083).arg("COM7");
+    QTest::newRow("no permission") << OpenFailure::PermissionDenied << ResText(1084).arg("COM7");
+    QTest::newRow("bad parameters") << OpenFailure::BadParameters << ResText(1085).arg("19200,N,8,2");
+    QTest::newRow("other") << OpenFailure::Other << ResText(1072);
+}
+
+void tst_DownloadCommand::portCannotBeOpened()
+{
+    QFETCH(OpenFailure, failure);
+    QFETCH(QString, message);
+    WriteSetting("ComPort", "COM7");
+    presetView();
+    writeWorkingFile("left by an earlier command\r\n");
+    appState().DialogOk = FlagTrue;
+    m_hooks->failure = failure;
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_hooks->warnings, QStringList { message });
+    verifyViewUntouched();
+    QCOMPARE(workingFileBytes(), QByteArray("left by an earlier command\r\n"));
+    QCOMPARE(appState().DialogOk, FlagTrue);
+}
+
+void tst_DownloadCommand::successfulDownload()
+{
+    m_hooks->port.answerByte(34);
+    m_hooks->port.answerBytes("Weld 1\r\n\014Weld 2 \344\r\nlast, unended");
+    appState().LineBuffer = "left over";
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(workingFileBytes(), QByteArray("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 \xe4\r\nlast, unended\r\n"));
+    QCOMPARE(
+        m_window->textView().wholeText(), QString::fromUtf8("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 ä\r\nlast, unended\r\n"));
+    QCOMPARE(m_window->documentPanel(), ResText(1076));
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(appState().NoData, FlagFalse);
+    QCOMPARE(appState().DialogOk, FlagTrue);
+    QVERIFY(appState().LineBuffer.isEmpty());
+    QVERIFY(m_hooks->warnings.isEmpty());
+    QCOMPARE(m_hooks->opens, 1);
+    QCOMPARE(m_hooks->closes, 1);
+    QCOMPARE(m_hooks->port.written, QByteArray(2, char(PollByte)));
+}
+
+void tst_DownloadCommand::twoDownloadsInARow()
+{
+    m_hooks->port.answerBytes("first\r\n");
+    DownloadCommand(*m_window, *m_hooks);
+    appState().DataUnsaved = FlagFalse; // as if saved
+    m_hooks->port.answerBytes("second");
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nsecond\r\n"));
+    QCOMPARE(m_hooks->opens, 2);
+    QCOMPARE(m_hooks->closes, 2);
+}
+
+void tst_DownloadCommand::cancelWhilePolling()
+{
+    presetView();
+    writeWorkingFile("left by an earlier command\r\n");
+    bool cancelEnabled = false;
+    whenDataLoadShows([&cancelEnabled](DataLoad &window) {
+        auto *cancel = window.findChild<QPushButton *>("CancelButton");
+        cancelEnabled = cancel->isEnabled();
+        QTimer::singleShot(300, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    });
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QVERIFY(cancelEnabled);
+    QVERIFY(!m_hooks->port.written.isEmpty()); // it did poll
+    QCOMPARE(m_window->textView().wholeText(), QString());
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) });
+    QCOMPARE(appState().DataUnsaved, FlagFalse);
+    QCOMPARE(appState().NoData, FlagFalse);
+    QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
+    QCOMPARE(appState().DialogOk, FlagFalse);
+    QVERIFY(appState().LineBuffer.isEmpty());
+    QCOMPARE(workingFileBytes(), QByteArray());
+    QCOMPARE(m_hooks->closes, 1);
+}
+
+void tst_DownloadCommand::lineBreaksOffMidTransfer()
+{
+    presetView();
+    m_hooks->port.answerBytes("Weld 1\r\nWeld 2, cut");
+    m_hooks->port.answerGone();
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2, cut\r\n"));
+    QCOMPARE(m_window->documentPanel(), ResText(1076));
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(appState().NoData, FlagFalse);
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1095).arg(m_hooks->port.failureReason()) });
+    QCOMPARE(m_hooks->closes, 1);
+}
+
+void tst_DownloadCommand::lineGoneWhilePolling()
+{
+    presetView();
+    m_hooks->port.answerByte(34);
+    m_hooks->port.answerGone();
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_window->textView().wholeText(), QString());
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) + "\r\n" + m_hooks->port.failureReason() });
+    QCOMPARE(appState().DataUnsaved, FlagFalse);
+    QCOMPARE(appState().DialogOk, FlagFalse);
+    QCOMPARE(m_hooks->closes, 1);
+}
+
+void tst_DownloadCommand::workingFileCannotBeCreated()
+{
+    presetView();
+    AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/no/such/dir"));
+    m_hooks->port.answerBytes("never read\r\n");
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_hooks->warnings.size(), 1);
+    QVERIFY(m_hooks->warnings[0].startsWith(ResText(1086).section('%', 0, 0)));
+    QVERIFY(m_hooks->warnings[0].contains(QDir::toNativeSeparators(WorkingFile())));
+    verifyViewUntouched();
+    QVERIFY(m_hooks->port.written.isEmpty());
+    QCOMPARE(m_hooks->closes, 1);
+}
+
+void tst_DownloadCommand::unsavedText_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("opens");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Cancel stops before the port") << QMessageBox::Cancel << 0 << "unsaved";
+    QTest::newRow("No goes on without saving") << QMessageBox::No << 1 << "\r\nnew\r\n";
+}
+
+void tst_DownloadCommand::unsavedText()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, opens);
+    QFETCH(QString, text);
+    m_window->textView().setPlainText("unsaved");
+    appState().DataUnsaved = FlagTrue;
+    m_hooks->port.answerBytes("new\r\n");
+    answerQuestion(answer);
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(m_hooks->opens, opens);
+    QCOMPARE(m_window->textView().wholeText(), text);
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+}
+
+void tst_DownloadCommand::windowDesign()
+{
+    ScriptedPort port; // never answers
+    DataLoad window(port, m_window.get());
+    QVERIFY(window.isReady());
+    QCOMPARE(window.windowTitle(), ResText(1068));
+    QCOMPARE(window.size(), QSize(315, 115));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    auto *bar = window.findChild<QProgressBar *>("ProgressBar1");
+    QCOMPARE(bar->geometry(), QRect(21, 16, 273, 17));
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 1000);
+    QCOMPARE(bar->value(), 0);
+    auto *label = window.findChild<QLabel *>("Label1");
+    QCOMPARE(label->geometry(), QRect(21, 40, 273, 33));
+    QCOMPARE(label->text(), ResText(1069));
+    QCOMPARE(label->frameShape(), QFrame::Box);
+    auto *cancel = window.findChild<QPushButton *>("CancelButton");
+    QCOMPARE(cancel->geometry(), QRect(117, 80, 81, 25));
+    QCOMPARE(cancel->text(), ResText(1031));
+
+    // Neither the close box nor Esc ends a download; the bar flips with each poll.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.close();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QTRY_COMPARE(bar->value(), 1000);
+    QTRY_COMPARE(bar->value(), 0);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(window.result().outcome, DownloadOutcome::Cancelled);
+}
+
+ORLO_TEST_MAIN(tst_DownloadCommand)
+#include "tst_downloadcommand.moc"
