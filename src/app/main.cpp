@@ -7,7 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlo-stelvo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orlo-Stelvo"));
     // Lets the desktop match the windows to the installed orlo-stelvo.desktop.
     QApplication::setDesktopFileName(QStringLiteral("orlo-stelvo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orlo-stelvo.png")));

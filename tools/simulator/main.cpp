@@ -2,6 +2,7 @@
 // serial line, for trying the program without one. It makes a
 // pseudo-terminal (or opens a given port), prints the device to use as the
 // program's port, and serves the protocol in a text file to the program's polls.
+#include "app/settingsstore.h"
 #include "serial/serialinit.h"
 #include "simulator/controllersimulator.h"
 #include "simulator/portsimulatorlink.h"
@@ -102,6 +103,7 @@ struct Options
     QString parameters;
     QString link;
     QString logFile;
+    bool useAsPort = false;
     StreamOptions stream;
     SimulatorScript script;
 };
@@ -139,6 +141,8 @@ Options readOptions(const QCoreApplication &app)
         {QStringLiteral("hang-up-after"), QStringLiteral("Drop the line after n bytes of the protocol."),
          QStringLiteral("n")},
         {QStringLiteral("repeat"), QStringLiteral("Serve every later download too, instead of falling silent.")},
+        {QStringLiteral("use-as-port"),
+         QStringLiteral("Store the device as the program's port, so its next download talks to this simulator.")},
         {QStringLiteral("log"), QStringLiteral("Write the log of polls to this file instead of stderr."),
          QStringLiteral("file")},
     });
@@ -162,6 +166,7 @@ Options readOptions(const QCoreApplication &app)
     if (parser.isSet(QStringLiteral("hang-up-after")))
         options.script.hangUpAfter = countOption(parser, QStringLiteral("hang-up-after"));
     options.script.repeat = parser.isSet(QStringLiteral("repeat"));
+    options.useAsPort = parser.isSet(QStringLiteral("use-as-port"));
     return options;
 }
 
@@ -173,9 +178,12 @@ QByteArray protocolText(const QString &path)
     return file.readAll();
 }
 
-void announce(const QString &device)
+void announce(const QString &device, bool useAsPort)
 {
     QTextStream(stdout) << device << Qt::endl;
+    // A pseudo-terminal is not among the ports the settings dialog lists.
+    if (useAsPort)
+        WriteSetting(QStringLiteral("ComPort"), device);
 }
 
 } // namespace
@@ -206,7 +214,7 @@ int main(int argc, char *argv[])
         if (handle == InvalidPortHandle)
             failWith(QStringLiteral("%1: %2").arg(error.device, error.detail));
         link = std::make_unique<PortSimulatorLink>(handle);
-        announce(options.device);
+        announce(options.device, options.useAsPort);
     } else {
 #ifdef Q_OS_UNIX
         terminal.emplace();
@@ -218,7 +226,7 @@ int main(int argc, char *argv[])
                 failWith(QStringLiteral("%1: cannot make the link").arg(options.link));
         }
         link = std::make_unique<PtySimulatorLink>(*terminal);
-        announce(terminal->slavePath());
+        announce(terminal->slavePath(), options.useAsPort);
 #else
         failWith(QStringLiteral("give the port to use with --device"));
 #endif
