@@ -11,7 +11,7 @@ constexpr qsizetype StreamLength = ScrambleKeyLength * 24;
 const std::array<unsigned char, StreamLength> &keyStream()
 {
     static const auto stream = [] {
-        std::array<unsigned char, StreamLength> keys{};
+        std::array<unsigned char, StreamLength> keys {};
         for (qsizetype i = 0; i < StreamLength; ++i)
             keys[i] = scrambleKeyAt(i + 1);
         return keys;

@@ -60,8 +60,7 @@ QString chooseSaveTarget(frmMain &window)
         if (target == chosen || !QFileInfo::exists(target))
             return target;
         const auto answer = QMessageBox::warning(&window, ResText(1071),
-                                                 ResText(1090).arg(QDir::toNativeSeparators(target)),
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            ResText(1090).arg(QDir::toNativeSeparators(target)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
             return target;
     }

@@ -14,13 +14,13 @@ struct ProtocolFileResult
     enum class Status {
         Done,
         WorkingFileFailed, // the working file could not be written or read
-        SourceFailed,      // the protocol file could not be read
-        TargetFailed,      // the protocol file could not be written
-        Unstorable,        // a character would not read back as itself
+        SourceFailed, // the protocol file could not be read
+        TargetFailed, // the protocol file could not be written
+        Unstorable, // a character would not read back as itself
     };
     Status status = Status::Done;
-    QString path;          // the file concerned
-    QString reason;        // the system's words, when it gave any
+    QString path; // the file concerned
+    QString reason; // the system's words, when it gave any
     TextPosition position; // for Unstorable
 
     bool ok() const { return status == Status::Done; }

@@ -15,7 +15,7 @@ struct ProtocolFileDialog
     Kind kind = Kind::Open;
     QString title;
     QString directory;
-    QString filter;        // one file type: its description, then its pattern in parentheses
+    QString filter; // one file type: its description, then its pattern in parentheses
     QString defaultSuffix; // added by the dialog to a typed name without one
 
     static ProtocolFileDialog forOpen(const QString &directory);

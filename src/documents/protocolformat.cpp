@@ -2,7 +2,6 @@
 
 #include "documents/codeline.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,16 +13,36 @@ constexpr char LF = 10;
 // only over a line just written, which is still in the cache.
 qsizetype firstBreakingByte(const char *line, qsizetype length)
 {
-    bool found = false;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(line);
+    unsigned found = 0;
     for (qsizetype i = 0; i < length; ++i)
-        found |= line[i] == CR || line[i] == LF || line[i] == FormFeed;
+        found |= unsigned(bytes[i] == CR) | unsigned(bytes[i] == LF) | unsigned(bytes[i] == FormFeed);
     if (!found)
         return -1;
     for (qsizetype i = 0; i < length; ++i) {
-        if (line[i] == CR || line[i] == LF || line[i] == FormFeed)
+        if (bytes[i] == CR || bytes[i] == LF || bytes[i] == FormFeed)
             return i;
     }
     return -1;
+}
+
+// The size of the result: every line ends in CR LF, whether it ended so in
+// the input, with a lone CR, or not at all.
+qsizetype convertedSize(QByteArrayView in)
+{
+    const char *next = in.data();
+    const char *const end = next + in.size();
+    qsizetype size = in.size();
+    while (const auto *cr = static_cast<const char *>(next < end ? std::memchr(next, CR, end - next) : nullptr)) {
+        next = cr + 1;
+        if (next < end && *next == LF)
+            ++next;
+        else
+            ++size;
+    }
+    if (next < end)
+        size += 2;
+    return size;
 }
 
 // Applies the line rule to every line of `in`; with `check`, stops at the
@@ -31,10 +50,8 @@ qsizetype firstBreakingByte(const char *line, qsizetype length)
 ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
 {
     ProtocolEncoding result;
-    QByteArray &out = result.bytes;
-    // Every line gains at most two bytes; most texts end lines with CR LF
-    // already, so this rarely grows.
-    out.reserve(in.size() + in.size() / 16 + 2);
+    result.bytes = QByteArray(convertedSize(in), Qt::Uninitialized);
+    char *target = result.bytes.data();
     const char *next = in.data();
     const char *const end = next + in.size();
     qsizetype lineNumber = 0;
@@ -44,11 +61,6 @@ ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
         const char *lineEnd = cr ? cr : end;
         const qsizetype length = lineEnd - next;
 
-        const qsizetype at = out.size();
-        if (out.capacity() < at + length + 2)
-            out.reserve(std::max(out.capacity() * 3 / 2, at + length + 2));
-        out.resize(at + length + 2);
-        char *target = out.data() + at;
         if (std::memchr(next, FormFeed, length)) {
             std::memcpy(target, next, length);
         } else {
@@ -57,13 +69,14 @@ ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
                 const qsizetype bad = firstBreakingByte(target, length);
                 if (bad >= 0) {
                     result.bytes.clear();
-                    result.unstorable = TextPosition{lineNumber, bad + 1};
+                    result.unstorable = TextPosition { lineNumber, bad + 1 };
                     return result;
                 }
             }
         }
         target[length] = CR;
         target[length + 1] = LF;
+        target += length + 2;
 
         next = lineEnd;
         if (cr) {
@@ -72,6 +85,7 @@ ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
                 ++next;
         }
     }
+    Q_ASSERT(target == result.bytes.data() + result.bytes.size());
     return result;
 }
 } // namespace

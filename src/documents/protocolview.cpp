@@ -106,7 +106,7 @@ bool ProtocolView::saveToFile(const QString &path, QString *error) const
     const QByteArray bytes = contentBytes(&unencodable);
     QFile file(path);
     const bool ok = !unencodable && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                    && file.write(bytes) == bytes.size() && file.flush();
+        && file.write(bytes) == bytes.size() && file.flush();
     if (!ok && error)
         *error = unencodable ? QStringLiteral("character without a Windows-1252 code") : file.errorString();
     return ok;

@@ -14,7 +14,7 @@ bool writeWorkingFile(QByteArrayView bytes, QString *error)
 {
     QFile file(WorkingFile());
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                    && file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+        && file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
     if (!ok && error)
         *error = file.errorString();
     return ok;
@@ -39,7 +39,7 @@ std::optional<QByteArray> readWorkingFile(QString *error)
 
 TextPosition textPositionAt(QStringView text, qsizetype index)
 {
-    TextPosition position{1, 1};
+    TextPosition position { 1, 1 };
     for (qsizetype i = 0; i < index && i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\r')) {
             if (i + 1 < index && text[i + 1] == QLatin1Char('\n'))

@@ -43,10 +43,11 @@ void tst_CodeLine::cases_data()
     QTest::newRow("B, flag 1") << QByteArray("B") << qint16(1) << QByteArray("\x6d");
     QTest::newRow("umlauts, micro and degree")
         << toCp1252(QStringLiteral("Schweißnaht 12 µm 350 °C")).bytes << qint16(-1)
-        << QByteArray("\x7c\x4d\x47\x59\x4c\x41\xf1\x40\x4f\x46\x5a\x88\x9f\x9a\x88\x1d\x42\x89\x9c\x9a\x99\x89\x1f\x6d");
+        << QByteArray(
+               "\x7c\x4d\x47\x59\x4c\x41\xf1\x40\x4f\x46\x5a\x88\x9f\x9a\x88\x1d\x42\x89\x9c\x9a\x99\x89\x1f\x6d");
     QTest::newRow("tab gets a code") << QByteArray("\t") << qint16(5) << QByteArray("\xa6");
-    QTest::newRow("lowest and highest codes") << QByteArray("\x00\x7f\x80\xff", 4) << qint16(-1)
-                                              << QByteArray("\xaf\x51\x2f\xd1");
+    QTest::newRow("lowest and highest codes")
+        << QByteArray("\x00\x7f\x80\xff", 4) << qint16(-1) << QByteArray("\xaf\x51\x2f\xd1");
 }
 
 void tst_CodeLine::cases()
@@ -87,7 +88,8 @@ void tst_CodeLine::keepsPrintableCodesPrintable()
     for (qsizetype position = 1; position <= ScrambleKeyLength; ++position) {
         for (int c = 32; c < 160; ++c) {
             const int r = scrambleByte(uchar(c), position);
-            QVERIFY2(r >= 32 && r < 160, qPrintable(QStringLiteral("code %1 at %2 gives %3").arg(c).arg(position).arg(r)));
+            QVERIFY2(
+                r >= 32 && r < 160, qPrintable(QStringLiteral("code %1 at %2 gives %3").arg(c).arg(position).arg(r)));
         }
     }
 }
@@ -98,7 +100,10 @@ void tst_CodeLine::keyLeavesLettersAndSignsClearOfLineBreaks()
     for (const char k : ScrambleKey)
         QVERIFY(k >= 32 && k <= 126);
 
-    const QString letters = QStringLiteral("ÄÖÜäöüß" "áéíóúàèìòùÁÉÍÓÚÀÈÌÒÙ" "ñÑçÇ" "°µ²³±");
+    const QString letters = QStringLiteral("ÄÖÜäöüß"
+                                           "áéíóúàèìòùÁÉÍÓÚÀÈÌÒÙ"
+                                           "ñÑçÇ"
+                                           "°µ²³±");
     const Cp1252Encoding codes = toCp1252(letters);
     QVERIFY(!codes.firstUnencodable);
     QCOMPARE(codes.bytes.size(), letters.size());
@@ -106,7 +111,7 @@ void tst_CodeLine::keyLeavesLettersAndSignsClearOfLineBreaks()
         for (qsizetype i = 0; i < letters.size(); ++i) {
             const int r = scrambleByte(uchar(codes.bytes[i]), position);
             QVERIFY2(r != 10 && r != 12 && r != 13,
-                     qPrintable(QStringLiteral("%1 at position %2 gives %3").arg(letters[i]).arg(position).arg(r)));
+                qPrintable(QStringLiteral("%1 at position %2 gives %3").arg(letters[i]).arg(position).arg(r)));
         }
     }
 }
@@ -117,7 +122,8 @@ void tst_CodeLine::linesLongerThanSixteenBitPositionsKeepCycling()
     line[32766] = 'A';
     line[39999] = '\xe4';
     const QByteArray scrambled = CodeLine(line, -1);
-    for (const qsizetype index : {qsizetype(0), qsizetype(1007), qsizetype(1008), qsizetype(32766), qsizetype(32767), qsizetype(39999)})
+    for (const qsizetype index :
+        { qsizetype(0), qsizetype(1007), qsizetype(1008), qsizetype(32766), qsizetype(32767), qsizetype(39999) })
         QCOMPARE(uchar(scrambled[index]), scrambleByte(uchar(line[index]), index + 1));
     QCOMPARE(CodeLine(scrambled, -1), line);
 }

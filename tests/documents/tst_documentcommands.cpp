@@ -171,7 +171,8 @@ void tst_DocumentCommands::cleanup()
 DocumentState tst_DocumentCommands::state() const
 {
     const AppState &s = appState();
-    return {s.NoData, s.DataUnsaved, s.CurrentFile, s.WorkDir, m_window->documentPanel(), m_window->textView().wholeText()};
+    return { s.NoData, s.DataUnsaved, s.CurrentFile, s.WorkDir, m_window->documentPanel(),
+        m_window->textView().wholeText() };
 }
 
 void tst_DocumentCommands::downloaded(const QString &text)
@@ -201,7 +202,7 @@ void tst_DocumentCommands::dialogSettings()
     appState().NoData = FlagFalse;
     SaveCommand(*m_window);
     OpenCommand(*m_window);
-    QCOMPARE(dialogs.kinds(), (QList<Kind>{Kind::Save, Kind::Open}));
+    QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Open }));
 
     const QString filter = QStringLiteral("(*.qvl) Quarnel Stelvo-Format (*.qvl)");
     const ProtocolFileDialog &save = dialogs.shown[0];
@@ -224,7 +225,7 @@ void tst_DocumentCommands::qtDialogSetUp()
     QCOMPARE(dialog.windowTitle(), ResText(1003));
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog.directory().absolutePath(), QDir(m_dir->path()).absolutePath());
-    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("(*.qvl) Quarnel Stelvo-Format (*.qvl)")});
+    QCOMPARE(dialog.nameFilters(), QStringList { QStringLiteral("(*.qvl) Quarnel Stelvo-Format (*.qvl)") });
     QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
     // One file type, shown by its description alone.
     auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
@@ -268,7 +269,8 @@ void tst_DocumentCommands::saveWritesTheProtocol()
     dialogs.answers << target;
     QVERIFY(SaveCommand(*m_window));
     QVERIFY(boxes.texts.isEmpty());
-    const QByteArray plain = toCp1252(QStringLiteral("Schweißprotokoll\r\nNaht 1: 12 µm, 350 °C\r\n\f\r\nNaht 2")).bytes;
+    const QByteArray plain
+        = toCp1252(QStringLiteral("Schweißprotokoll\r\nNaht 1: 12 µm, 350 °C\r\n\f\r\nNaht 2")).bytes;
     QCOMPARE(contentOf(target), ProtocolFormat::encode(plain).bytes);
     QCOMPARE(contentOf(WorkingFile()), plain);
     QCOMPARE(appState().DataUnsaved, FlagFalse);
@@ -290,21 +292,27 @@ void tst_DocumentCommands::emptyViewSavesAnEmptyFile()
 
 void tst_DocumentCommands::completion_data()
 {
-    QTest::addColumn<QString>("confirmed");      // the name the dialog returns
-    QTest::addColumn<QString>("existing");       // a file there before, or empty
+    QTest::addColumn<QString>("confirmed"); // the name the dialog returns
+    QTest::addColumn<QString>("existing"); // a file there before, or empty
     QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
-    QTest::addColumn<QString>("saved");          // the file written, or empty
+    QTest::addColumn<QString>("saved"); // the file written, or empty
     QTest::addColumn<int>("dialogs");
 
     using Answers = QList<QMessageBox::StandardButton>;
-    QTest::newRow("report") << "report" << "" << Answers{} << "report.qvl" << 1;
-    QTest::newRow("report.qvl") << "report.qvl" << "report.qvl" << Answers{} << "report.qvl" << 1;
-    QTest::newRow("REPORT.QVL keeps its name") << "REPORT.QVL" << "REPORT.QVL" << Answers{} << "REPORT.QVL" << 1;
-    QTest::newRow("report.txt") << "report.txt" << "" << Answers{} << "report.txt.qvl" << 1;
+    QTest::newRow("report") << "report"
+                            << "" << Answers {} << "report.qvl" << 1;
+    QTest::newRow("report.qvl") << "report.qvl"
+                                << "report.qvl" << Answers {} << "report.qvl" << 1;
+    QTest::newRow("REPORT.QVL keeps its name") << "REPORT.QVL"
+                                               << "REPORT.QVL" << Answers {} << "REPORT.QVL" << 1;
+    QTest::newRow("report.txt") << "report.txt"
+                                << "" << Answers {} << "report.txt.qvl" << 1;
     QTest::newRow("report.txt, completed name exists, Yes")
-        << "report.txt" << "report.txt.qvl" << Answers{QMessageBox::Yes} << "report.txt.qvl" << 1;
+        << "report.txt"
+        << "report.txt.qvl" << Answers { QMessageBox::Yes } << "report.txt.qvl" << 1;
     QTest::newRow("report.txt, completed name exists, No")
-        << "report.txt" << "report.txt.qvl" << Answers{QMessageBox::No} << "" << 2;
+        << "report.txt"
+        << "report.txt.qvl" << Answers { QMessageBox::No } << "" << 2;
 }
 
 void tst_DocumentCommands::completion()
@@ -331,7 +339,7 @@ void tst_DocumentCommands::completion()
     if (answers.isEmpty()) {
         QVERIFY(boxes.texts.isEmpty());
     } else {
-        QCOMPARE(boxes.texts, QStringList{ResText(1090).arg(native(path(existing)))});
+        QCOMPARE(boxes.texts, QStringList { ResText(1090).arg(native(path(existing))) });
     }
     if (saved.isEmpty()) {
         QCOMPARE(contentOf(path(existing)), QByteArray("existing"));
@@ -344,7 +352,14 @@ void tst_DocumentCommands::completion()
     }
 }
 
-enum class Breakage { MissingDirectory, InsideARegularFile, WorkingFileAsTarget, WorkingFileUnwritable, NoWindows1252Code, Unstorable };
+enum class Breakage {
+    MissingDirectory,
+    InsideARegularFile,
+    WorkingFileAsTarget,
+    WorkingFileUnwritable,
+    NoWindows1252Code,
+    Unstorable
+};
 Q_DECLARE_METATYPE(Breakage)
 
 void tst_DocumentCommands::failedSaveLosesNothing_data()
@@ -354,10 +369,14 @@ void tst_DocumentCommands::failedSaveLosesNothing_data()
     QTest::addColumn<QString>("message");
 
     const QString dir = QStringLiteral("<dir>");
-    QTest::newRow("missing directory") << Breakage::MissingDirectory << "ok" << ResText(1087).arg(native(dir + "/missing/new.qvl"));
-    QTest::newRow("path inside a regular file") << Breakage::InsideARegularFile << "ok" << ResText(1087).arg(native(dir + "/old.qvl/new.qvl"));
-    QTest::newRow("working file as target") << Breakage::WorkingFileAsTarget << "ok" << ResText(1087).arg(native(WorkingFile()));
-    QTest::newRow("working file cannot be written") << Breakage::WorkingFileUnwritable << "ok" << ResText(1086).arg(native(WorkingFile()));
+    QTest::newRow("missing directory") << Breakage::MissingDirectory << "ok"
+                                       << ResText(1087).arg(native(dir + "/missing/new.qvl"));
+    QTest::newRow("path inside a regular file")
+        << Breakage::InsideARegularFile << "ok" << ResText(1087).arg(native(dir + "/old.qvl/new.qvl"));
+    QTest::newRow("working file as target")
+        << Breakage::WorkingFileAsTarget << "ok" << ResText(1087).arg(native(WorkingFile()));
+    QTest::newRow("working file cannot be written")
+        << Breakage::WorkingFileUnwritable << "ok" << ResText(1086).arg(native(WorkingFile()));
     QTest::newRow("character without a Windows-1252 code")
         << Breakage::NoWindows1252Code << "first\nsecond Ω" << ResText(1089).arg(2).arg(8);
     QTest::newRow("character that scrambles into a line end")
@@ -415,7 +434,7 @@ void tst_DocumentCommands::failedSaveLosesNothing()
     QCOMPARE(contentOf(old), oldContent);
     QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
     left.removeAll(QStringLiteral("temp.tmp.qvl"));
-    QCOMPARE(left, QStringList{QStringLiteral("old.qvl")});
+    QCOMPARE(left, QStringList { QStringLiteral("old.qvl") });
 }
 
 void tst_DocumentCommands::openLoadsTheProtocol()
@@ -476,16 +495,18 @@ void tst_DocumentCommands::protocolsSurviveSaveOpenSave_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reopened");
-    QTest::newRow("umlauts, micro and degree, typed")
-        << "Prüfung Naht 3: ÄÖÜäöüß\nDicke 40 µm, 20 °C ± 2\n" << "Prüfung Naht 3: ÄÖÜäöüß\r\nDicke 40 µm, 20 °C ± 2\r\n";
-    QTest::newRow("Spanish and Italian letters")
-        << "¿Soldadura? ñÑçÇ áéíóú àèìòù ÁÉÍÓÚ ÀÈÌÒÙ ² ³" << "¿Soldadura? ñÑçÇ áéíóú àèìòù ÁÉÍÓÚ ÀÈÌÒÙ ² ³\r\n";
-    QTest::newRow("downloaded high codes and no-break space")
-        << QStringLiteral("Code 160:\u00a0 254:\u00fe 128:\u20ac") << QStringLiteral("Code 160:\u00a0 254:\u00fe 128:\u20ac\r\n");
-    QTest::newRow("last line without line break") << "a\nb" << "a\r\nb\r\n";
-    QTest::newRow("page-break lines with other characters")
-        << "page 1\n\f\nend of 2\fstart of 3\npage 3" << "page 1\r\n\f\r\nend of 2\fstart of 3\r\npage 3\r\n";
-    QTest::newRow("empty lines") << "\n\na\n\n" << "\r\n\r\na\r\n\r\n";
+    QTest::newRow("umlauts, micro and degree, typed") << "Prüfung Naht 3: ÄÖÜäöüß\nDicke 40 µm, 20 °C ± 2\n"
+                                                      << "Prüfung Naht 3: ÄÖÜäöüß\r\nDicke 40 µm, 20 °C ± 2\r\n";
+    QTest::newRow("Spanish and Italian letters") << "¿Soldadura? ñÑçÇ áéíóú àèìòù ÁÉÍÓÚ ÀÈÌÒÙ ² ³"
+                                                 << "¿Soldadura? ñÑçÇ áéíóú àèìòù ÁÉÍÓÚ ÀÈÌÒÙ ² ³\r\n";
+    QTest::newRow("downloaded high codes and no-break space") << QStringLiteral(
+        "Code 160:\u00a0 254:\u00fe 128:\u20ac") << QStringLiteral("Code 160:\u00a0 254:\u00fe 128:\u20ac\r\n");
+    QTest::newRow("last line without line break") << "a\nb"
+                                                  << "a\r\nb\r\n";
+    QTest::newRow("page-break lines with other characters") << "page 1\n\f\nend of 2\fstart of 3\npage 3"
+                                                            << "page 1\r\n\f\r\nend of 2\fstart of 3\r\npage 3\r\n";
+    QTest::newRow("empty lines") << "\n\na\n\n"
+                                 << "\r\n\r\na\r\n\r\n";
 }
 
 void tst_DocumentCommands::protocolsSurviveSaveOpenSave()
@@ -530,7 +551,7 @@ void tst_DocumentCommands::unsavedTextBeforeOpen()
         boxes.answers << QMessageBox::Cancel;
         downloaded(QStringLiteral("downloaded"));
         OpenCommand(*m_window);
-        QCOMPARE(boxes.texts, QStringList{ResText(1070)});
+        QCOMPARE(boxes.texts, QStringList { ResText(1070) });
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(appState().DataUnsaved, FlagTrue);
     }
@@ -541,7 +562,7 @@ void tst_DocumentCommands::unsavedTextBeforeOpen()
         boxes.answers << QMessageBox::Yes;
         dialogs.answers << path(QStringLiteral("saved.qvl")) << source;
         OpenCommand(*m_window);
-        QCOMPARE(dialogs.kinds(), (QList<Kind>{Kind::Save, Kind::Open}));
+        QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Open }));
         QCOMPARE(contentOf(path(QStringLiteral("saved.qvl"))), ProtocolFormat::encode("downloaded").bytes);
         QCOMPARE(m_window->textView().wholeText(), QStringLiteral("opened\r\n"));
     }
@@ -567,7 +588,7 @@ void tst_DocumentCommands::openFileSkipsTheDialog()
     OpenFileCommand(*m_window, source);
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("unsaved"));
     OpenFileCommand(*m_window, source);
-    QCOMPARE(boxes.texts, (QStringList{ResText(1070), ResText(1070)}));
+    QCOMPARE(boxes.texts, (QStringList { ResText(1070), ResText(1070) }));
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("given\r\n"));
     QCOMPARE(appState().CurrentFile, native(source));
@@ -602,7 +623,7 @@ void tst_DocumentCommands::closeAsksAboutUnsavedText()
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("text"));
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     CloseCommand(*m_window);
-    QCOMPARE(boxes.texts, (QStringList{ResText(1070), ResText(1070)}));
+    QCOMPARE(boxes.texts, (QStringList { ResText(1070), ResText(1070) }));
     QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(appState().DataUnsaved, FlagFalse);
     // Nothing is left to ask about.

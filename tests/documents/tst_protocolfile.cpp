@@ -69,12 +69,18 @@ void tst_ProtocolFile::completedName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("report") << "/p/report" << "/p/report.qvl";
-    QTest::newRow("report.txt") << "/p/report.txt" << "/p/report.txt.qvl";
-    QTest::newRow("REPORT.QVL") << "/p/REPORT.QVL" << "/p/REPORT.QVL";
-    QTest::newRow("report.qvl") << "/p/report.qvl" << "/p/report.qvl";
-    QTest::newRow("report.Qvl") << "/p/report.Qvl" << "/p/report.Qvl";
-    QTest::newRow("shorter than the extension") << "qv" << "qv.qvl";
+    QTest::newRow("report") << "/p/report"
+                            << "/p/report.qvl";
+    QTest::newRow("report.txt") << "/p/report.txt"
+                                << "/p/report.txt.qvl";
+    QTest::newRow("REPORT.QVL") << "/p/REPORT.QVL"
+                                << "/p/REPORT.QVL";
+    QTest::newRow("report.qvl") << "/p/report.qvl"
+                                << "/p/report.qvl";
+    QTest::newRow("report.Qvl") << "/p/report.Qvl"
+                                << "/p/report.Qvl";
+    QTest::newRow("shorter than the extension") << "qv"
+                                                << "qv.qvl";
 }
 
 void tst_ProtocolFile::completedName()
@@ -93,7 +99,7 @@ void tst_ProtocolFile::saveWritesTheLinesThroughTheWorkingFile()
     QCOMPARE(contentOf(target), ProtocolFormat::encode(Text).bytes);
     QCOMPARE(contentOf(WorkingFile()), Text);
     // Nothing else is left in the directory, such as a temporary file.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("a.qvl")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList { QStringLiteral("a.qvl") });
 }
 
 void tst_ProtocolFile::emptyTextGivesAnEmptyFile()
@@ -124,7 +130,14 @@ void tst_ProtocolFile::openThenSaveGivesTheSameBytes()
     QCOMPARE(contentOf(target), stored);
 }
 
-enum class Breakage { MissingDirectory, InsideARegularFile, ReadOnlyFile, ReadOnlyDirectory, UnstorableLine, WorkingFileIsADirectory };
+enum class Breakage {
+    MissingDirectory,
+    InsideARegularFile,
+    ReadOnlyFile,
+    ReadOnlyDirectory,
+    UnstorableLine,
+    WorkingFileIsADirectory
+};
 Q_DECLARE_METATYPE(Breakage)
 
 void tst_ProtocolFile::failedSaveLeavesTheOldFile_data()
@@ -190,7 +203,7 @@ void tst_ProtocolFile::failedSaveLeavesTheOldFile()
         QVERIFY(!result.reason.isEmpty());
     }
     QCOMPARE(contentOf(watched), OldContent);
-    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.qvl")});
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("old.qvl") });
 }
 
 void tst_ProtocolFile::workingFileAsTargetIsRefused()

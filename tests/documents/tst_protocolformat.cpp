@@ -46,6 +46,9 @@ void tst_ProtocolFormat::encode_data()
                                         << QByteArray("A\r\n\r\nB\r\n");
     QTest::newRow("two trailing line ends") << QByteArray("A\r\n\r\n") << A1 + CrLf + CrLf << QByteArray("A\r\n\r\n");
     QTest::newRow("lone CR ends a line") << QByteArray("A\rB") << A1 + CrLf + B1 + CrLf << QByteArray("A\r\nB\r\n");
+    QTest::newRow("lone CR at the end") << QByteArray("A\r") << A1 + CrLf << QByteArray("A\r\n");
+    QTest::newRow("CR before CR LF") << QByteArray("A\r\r\nB") << A1 + CrLf + CrLf + B1 + CrLf
+                                     << QByteArray("A\r\n\r\nB\r\n");
     QTest::newRow("page break with other characters")
         << QByteArray("Page 1\fPage 2 \xe4\xb5") << QByteArray("Page 1\fPage 2 \xe4\xb5\r\n")
         << QByteArray("Page 1\fPage 2 \xe4\xb5\r\n");
@@ -53,7 +56,8 @@ void tst_ProtocolFormat::encode_data()
         << QByteArray("A\r\n\nB") << A1 + CrLf + QByteArray("\xa5\x6c") + CrLf << QByteArray("A\r\n\nB\r\n");
     QTest::newRow("umlauts, micro and degree")
         << toCp1252(QStringLiteral("Schweißnaht 12 µm 350 °C\r\n")).bytes
-        << QByteArray("\x7c\x4d\x47\x59\x4c\x41\xf1\x40\x4f\x46\x5a\x88\x9f\x9a\x88\x1d\x42\x89\x9c\x9a\x99\x89\x1f\x6d\r\n")
+        << QByteArray(
+               "\x7c\x4d\x47\x59\x4c\x41\xf1\x40\x4f\x46\x5a\x88\x9f\x9a\x88\x1d\x42\x89\x9c\x9a\x99\x89\x1f\x6d\r\n")
         << toCp1252(QStringLiteral("Schweißnaht 12 µm 350 °C\r\n")).bytes;
 }
 
@@ -81,11 +85,11 @@ void tst_ProtocolFormat::unstorable_data()
     QTest::addColumn<TextPosition>("position");
 
     // The cent sign at position 3 scrambles into CR by the fixed key.
-    QTest::newRow("line 1") << QByteArray("ab\xa2 and more") << TextPosition{1, 3};
-    QTest::newRow("line 3 after an empty line") << QByteArray("x\r\n\r\nab\xa2\r\nlast") << TextPosition{3, 3};
-    QTest::newRow("after a lone CR") << QByteArray("x\rab\xa2") << TextPosition{2, 3};
+    QTest::newRow("line 1") << QByteArray("ab\xa2 and more") << TextPosition { 1, 3 };
+    QTest::newRow("line 3 after an empty line") << QByteArray("x\r\n\r\nab\xa2\r\nlast") << TextPosition { 3, 3 };
+    QTest::newRow("after a lone CR") << QByteArray("x\rab\xa2") << TextPosition { 2, 3 };
     // Pound, currency and yen at position 2 give LF, FF and CR.
-    QTest::newRow("first of several") << QByteArray("ok\r\n \xa3\xa4\xa5") << TextPosition{2, 2};
+    QTest::newRow("first of several") << QByteArray("ok\r\n \xa3\xa4\xa5") << TextPosition { 2, 2 };
 }
 
 void tst_ProtocolFormat::unstorable()

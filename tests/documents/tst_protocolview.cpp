@@ -53,14 +53,15 @@ void tst_ProtocolView::loadAndSave_data()
     QTest::addColumn<QString>("whole");
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("empty") << QByteArray() << QString() << QByteArray();
-    QTest::newRow("lines ending with a line break") << QByteArray("a\r\nb\r\n") << "a\r\nb\r\n" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lines ending with a line break") << QByteArray("a\r\nb\r\n") << "a\r\nb\r\n"
+                                                    << QByteArray("a\r\nb\r\n");
     QTest::newRow("last line without line break") << QByteArray("a\r\nb") << "a\r\nb" << QByteArray("a\r\nb");
     QTest::newRow("two trailing line breaks") << QByteArray("a\r\n\r\n") << "a\r\n\r\n" << QByteArray("a\r\n\r\n");
     QTest::newRow("lone CR and LF become CR LF") << QByteArray("a\rb\nc") << "a\r\nb\r\nc" << QByteArray("a\r\nb\r\nc");
     QTest::newRow("page break line") << QByteArray("x\r\n\f\r\ny") << "x\r\n\f\r\ny" << QByteArray("x\r\n\f\r\ny");
     QTest::newRow("Windows-1252 letters and signs")
-        << QByteArray("\xc4\xd6\xdc\xe4\xf6\xfc\xdf \xb5 \xb0 \x80 \xa0.")
-        << QStringLiteral("ÄÖÜäöüß µ ° € \u00a0.") << QByteArray("\xc4\xd6\xdc\xe4\xf6\xfc\xdf \xb5 \xb0 \x80 \xa0.");
+        << QByteArray("\xc4\xd6\xdc\xe4\xf6\xfc\xdf \xb5 \xb0 \x80 \xa0.") << QStringLiteral("ÄÖÜäöüß µ ° € \u00a0.")
+        << QByteArray("\xc4\xd6\xdc\xe4\xf6\xfc\xdf \xb5 \xb0 \x80 \xa0.");
 }
 
 void tst_ProtocolView::loadAndSave()
@@ -88,7 +89,8 @@ void tst_ProtocolView::everyCharacterSurvives()
     QVERIFY(m_view->loadFromFile(path("in.txt")));
     const QByteArray back = m_view->contentBytes();
     for (qsizetype i = 0; i < std::min(back.size(), bytes.size()); ++i)
-        QVERIFY2(back[i] == bytes[i], qPrintable(QStringLiteral("byte %1 came back as %2").arg(uchar(bytes[i])).arg(uchar(back[i]))));
+        QVERIFY2(back[i] == bytes[i],
+            qPrintable(QStringLiteral("byte %1 came back as %2").arg(uchar(bytes[i])).arg(uchar(back[i]))));
     QCOMPARE(back, bytes);
 }
 

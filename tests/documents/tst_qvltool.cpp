@@ -8,7 +8,8 @@
 #include <QtTest>
 
 namespace {
-const QByteArray Plain("Naht 1 \xe4\xf6\xfc \xb5m \xb0" "C\r\n\f\r\n\r\nNaht 2\f3\r\nEnde");
+const QByteArray Plain("Naht 1 \xe4\xf6\xfc \xb5m \xb0"
+                       "C\r\n\f\r\n\r\nNaht 2\f3\r\nEnde");
 
 QByteArray contentOf(const QString &path)
 {
@@ -45,8 +46,8 @@ private slots:
     void messagesInTheSystemLanguage();
 
 private:
-    Run run(const QStringList &arguments, const QString &language = QStringLiteral("C"),
-            const QString &outputFile = {});
+    Run run(
+        const QStringList &arguments, const QString &language = QStringLiteral("C"), const QString &outputFile = {});
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString m_program;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -86,12 +87,12 @@ Run tst_QvlTool::run(const QStringList &arguments, const QString &language, cons
 void tst_QvlTool::roundTripThroughFiles()
 {
     put(path("in.txt"), Plain);
-    Run encoded = run({"encode", path("in.txt"), path("out.qvl")});
+    Run encoded = run({ "encode", path("in.txt"), path("out.qvl") });
     QCOMPARE(encoded.status, 0);
     QVERIFY(encoded.err.isEmpty());
     QCOMPARE(contentOf(path("out.qvl")), ProtocolFormat::encode(Plain).bytes);
 
-    Run decoded = run({"decode", path("out.qvl"), path("back.txt")});
+    Run decoded = run({ "decode", path("out.qvl"), path("back.txt") });
     QCOMPARE(decoded.status, 0);
     QCOMPARE(contentOf(path("back.txt")), Plain + "\r\n");
 }
@@ -99,16 +100,16 @@ void tst_QvlTool::roundTripThroughFiles()
 void tst_QvlTool::standardOutput()
 {
     put(path("in.txt"), Plain);
-    const Run encoded = run({"encode", path("in.txt")});
+    const Run encoded = run({ "encode", path("in.txt") });
     QCOMPARE(encoded.status, 0);
     QCOMPARE(encoded.out, ProtocolFormat::encode(Plain).bytes);
     put(path("in.qvl"), encoded.out);
-    const Run decoded = run({"decode", path("in.qvl")});
+    const Run decoded = run({ "decode", path("in.qvl") });
     QCOMPARE(decoded.status, 0);
     QCOMPARE(decoded.out, Plain + "\r\n");
 
     put(path("empty.qvl"), QByteArray());
-    const Run empty = run({"decode", path("empty.qvl")});
+    const Run empty = run({ "decode", path("empty.qvl") });
     QCOMPARE(empty.status, 0);
     QCOMPARE(empty.out, QByteArray());
 }
@@ -119,19 +120,19 @@ void tst_QvlTool::failures_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no arguments") << QStringList{} << 2 << "usage:";
-    QTest::newRow("unknown command") << QStringList{"scramble", "<dir>/in.txt"} << 2 << "usage:";
-    QTest::newRow("input missing") << QStringList{"encode"} << 2 << "usage:";
-    QTest::newRow("too many arguments") << QStringList{"decode", "a", "b", "c"} << 2 << "usage:";
-    QTest::newRow("unreadable input") << QStringList{"decode", "<dir>/missing.qvl", "<dir>/out.txt"} << 1
+    QTest::newRow("no arguments") << QStringList {} << 2 << "usage:";
+    QTest::newRow("unknown command") << QStringList { "scramble", "<dir>/in.txt" } << 2 << "usage:";
+    QTest::newRow("input missing") << QStringList { "encode" } << 2 << "usage:";
+    QTest::newRow("too many arguments") << QStringList { "decode", "a", "b", "c" } << 2 << "usage:";
+    QTest::newRow("unreadable input") << QStringList { "decode", "<dir>/missing.qvl", "<dir>/out.txt" } << 1
                                       << "The file cannot be opened:\n<dir>/missing.qvl\n";
-    QTest::newRow("input is a directory") << QStringList{"decode", "<dir>", "<dir>/out.txt"} << 1
-                                          << "The file cannot be opened:";
-    QTest::newRow("unwritable output") << QStringList{"encode", "<dir>/in.txt", "<dir>/missing/out.qvl"} << 1
+    QTest::newRow("input is a directory")
+        << QStringList { "decode", "<dir>", "<dir>/out.txt" } << 1 << "The file cannot be opened:";
+    QTest::newRow("unwritable output") << QStringList { "encode", "<dir>/in.txt", "<dir>/missing/out.qvl" } << 1
                                        << "The file cannot be saved:\n<dir>/missing/out.qvl\n";
-    QTest::newRow("output inside a regular file") << QStringList{"encode", "<dir>/in.txt", "<dir>/in.txt/out.qvl"} << 1
-                                                  << "The file cannot be saved:";
-    QTest::newRow("unstorable line") << QStringList{"encode", "<dir>/bad.txt", "<dir>/out.txt"} << 1
+    QTest::newRow("output inside a regular file")
+        << QStringList { "encode", "<dir>/in.txt", "<dir>/in.txt/out.qvl" } << 1 << "The file cannot be saved:";
+    QTest::newRow("unstorable line") << QStringList { "encode", "<dir>/bad.txt", "<dir>/out.txt" } << 1
                                      << "<dir>/bad.txt:\nLine 2, column 3 holds a character";
 }
 
@@ -160,14 +161,14 @@ void tst_QvlTool::fullStandardOutput()
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full on this system");
     put(path("in.txt"), Plain);
-    const Run result = run({"encode", path("in.txt")}, QStringLiteral("C"), QStringLiteral("/dev/full"));
+    const Run result = run({ "encode", path("in.txt") }, QStringLiteral("C"), QStringLiteral("/dev/full"));
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains(QStringLiteral("The file cannot be saved:")), qPrintable(result.err));
 }
 
 void tst_QvlTool::messagesInTheSystemLanguage()
 {
-    const Run german = run({"decode", path("missing.qvl")}, QStringLiteral("de_DE.UTF-8"));
+    const Run german = run({ "decode", path("missing.qvl") }, QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(german.status, 1);
     QVERIFY2(german.err.startsWith(QStringLiteral("Die Datei kann nicht geöffnet werden:")), qPrintable(german.err));
 }

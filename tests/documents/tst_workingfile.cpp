@@ -69,15 +69,15 @@ void tst_WorkingFile::readLines_data()
 
     QByteArray lowHalf = allByteValues().left(13);
     QByteArray highHalf = allByteValues().mid(14);
-    QTest::newRow("empty file") << QByteArray() << Lines{};
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << Lines{"a", "b"};
-    QTest::newRow("lone CR") << QByteArray("a\rb\r") << Lines{"a", "b"};
-    QTest::newRow("last line without end") << QByteArray("a\r\nb") << Lines{"a", "b"};
-    QTest::newRow("only a line end") << QByteArray("\r\n") << Lines{""};
-    QTest::newRow("two trailing line ends") << QByteArray("a\r\n\r\n") << Lines{"a", ""};
-    QTest::newRow("LF alone is no line end") << QByteArray("a\nb\r\n\nc") << Lines{"a\nb", "\nc"};
-    QTest::newRow("form feed inside a line") << QByteArray("x\fy\r\n\f") << Lines{"x\fy", "\f"};
-    QTest::newRow("all 256 byte values") << allByteValues() << Lines{lowHalf, highHalf};
+    QTest::newRow("empty file") << QByteArray() << Lines {};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << Lines { "a", "b" };
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << Lines { "a", "b" };
+    QTest::newRow("last line without end") << QByteArray("a\r\nb") << Lines { "a", "b" };
+    QTest::newRow("only a line end") << QByteArray("\r\n") << Lines { "" };
+    QTest::newRow("two trailing line ends") << QByteArray("a\r\n\r\n") << Lines { "a", "" };
+    QTest::newRow("LF alone is no line end") << QByteArray("a\nb\r\n\nc") << Lines { "a\nb", "\nc" };
+    QTest::newRow("form feed inside a line") << QByteArray("x\fy\r\n\f") << Lines { "x\fy", "\f" };
+    QTest::newRow("all 256 byte values") << allByteValues() << Lines { lowHalf, highHalf };
 }
 
 void tst_WorkingFile::readLines()
@@ -91,7 +91,7 @@ void tst_WorkingFile::writtenLinesReadBack()
 {
     QByteArray everythingButCr = allByteValues();
     everythingButCr.remove('\r', 1);
-    const Lines lines{"first", "", everythingButCr, "\f", "last"};
+    const Lines lines { "first", "", everythingButCr, "\f", "last" };
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -164,11 +164,11 @@ void tst_WorkingFile::textPositions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("index");
     QTest::addColumn<TextPosition>("position");
-    QTest::newRow("first character") << QStringLiteral("abc") << qsizetype(0) << TextPosition{1, 1};
-    QTest::newRow("third character") << QStringLiteral("abc") << qsizetype(2) << TextPosition{1, 3};
-    QTest::newRow("after CR LF") << QStringLiteral("ab\r\ncd") << qsizetype(5) << TextPosition{2, 2};
-    QTest::newRow("after a lone CR") << QStringLiteral("ab\rcd") << qsizetype(3) << TextPosition{2, 1};
-    QTest::newRow("after an empty line") << QStringLiteral("a\r\n\r\nxy") << qsizetype(6) << TextPosition{3, 2};
+    QTest::newRow("first character") << QStringLiteral("abc") << qsizetype(0) << TextPosition { 1, 1 };
+    QTest::newRow("third character") << QStringLiteral("abc") << qsizetype(2) << TextPosition { 1, 3 };
+    QTest::newRow("after CR LF") << QStringLiteral("ab\r\ncd") << qsizetype(5) << TextPosition { 2, 2 };
+    QTest::newRow("after a lone CR") << QStringLiteral("ab\rcd") << qsizetype(3) << TextPosition { 2, 1 };
+    QTest::newRow("after an empty line") << QStringLiteral("a\r\n\r\nxy") << qsizetype(6) << TextPosition { 3, 2 };
 }
 
 void tst_WorkingFile::textPositions()
@@ -184,8 +184,8 @@ void tst_WorkingFile::cp1252KeepsEveryByte()
     const QString text = fromCp1252(allByteValues());
     QCOMPARE(text.size(), 256);
     QCOMPARE(text[0x80], QChar(0x20AC)); // euro sign
-    QCOMPARE(text[0xE4], QChar(0xE4));   // a umlaut
-    for (const int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    QCOMPARE(text[0xE4], QChar(0xE4)); // a umlaut
+    for (const int undefined : { 0x81, 0x8D, 0x8F, 0x90, 0x9D })
         QCOMPARE(text[undefined], QChar(undefined));
     const Cp1252Encoding back = toCp1252(text);
     QVERIFY(!back.firstUnencodable);

@@ -104,7 +104,7 @@ int convert(const QString &command, const QString &input, const std::optional<QS
         ProtocolEncoding encoded = ProtocolFormat::encode(*in);
         if (encoded.unstorable) {
             tell(QDir::toNativeSeparators(input) + QStringLiteral(":\r\n")
-                 + ResText(1089).arg(encoded.unstorable->line).arg(encoded.unstorable->column));
+                + ResText(1089).arg(encoded.unstorable->line).arg(encoded.unstorable->column));
             return Failed;
         }
         result = std::move(encoded.bytes);
@@ -124,8 +124,8 @@ int main(int argc, char *argv[])
         std::fputs(Usage, stdout);
         return Done;
     }
-    const bool knownCommand = !arguments.isEmpty()
-                              && (arguments[0] == QLatin1String("decode") || arguments[0] == QLatin1String("encode"));
+    const bool knownCommand
+        = !arguments.isEmpty() && (arguments[0] == QLatin1String("decode") || arguments[0] == QLatin1String("encode"));
     if (!knownCommand || arguments.size() < 2 || arguments.size() > 3) {
         std::fputs(Usage, stderr);
         return WrongUsage;
