@@ -1,20 +1,152 @@
 #include "documents/documentcommands.h"
 
+#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "documents/protocolfile.h"
+#include "documents/protocolfiledialog.h"
+#include "documents/protocolview.h"
+#include "documents/workingfile.h"
+#include "i18n/stringtable.h"
 
-void OpenCommand(frmMain &)
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+void warn(frmMain &window, const QString &text)
 {
+    QMessageBox::warning(&window, ResText(1071), text);
 }
 
-bool SaveCommand(frmMain &)
+// The file named on one line, the system's reason (when it gave one) below.
+QString fileAndReason(const QString &path, const QString &reason)
 {
-    return false;
+    const QString file = QDir::toNativeSeparators(path);
+    return reason.isEmpty() ? file : file + QStringLiteral("\r\n") + reason;
 }
 
-void CloseCommand(frmMain &)
+void reportFailure(frmMain &window, const ProtocolFileResult &result)
 {
+    using Status = ProtocolFileResult::Status;
+    const QString where = fileAndReason(result.path, result.reason);
+    switch (result.status) {
+    case Status::Done:
+        return;
+    case Status::WorkingFileFailed:
+        warn(window, ResText(1086).arg(where));
+        return;
+    case Status::SourceFailed:
+        warn(window, ResText(1088).arg(where));
+        return;
+    case Status::TargetFailed:
+        warn(window, ResText(1087).arg(where));
+        return;
+    case Status::Unstorable:
+        warn(window, ResText(1089).arg(result.position.line).arg(result.position.column));
+        return;
+    }
 }
 
-void OpenFileCommand(frmMain &, const QString &)
+// The file a protocol is to be saved in: the name confirmed in the dialog,
+// completed with ".qvl". A completed name the dialog did not ask about is
+// replaced only after a question of our own; No returns to the dialog.
+QString chooseSaveTarget(frmMain &window)
 {
+    for (;;) {
+        const QString chosen = ProtocolFileDialog::forSave(appState().WorkDir).exec(&window);
+        if (chosen.isEmpty())
+            return {};
+        const QString target = ProtocolFile::completedName(chosen);
+        if (target == chosen || !QFileInfo::exists(target))
+            return target;
+        const auto answer = QMessageBox::warning(&window, ResText(1071),
+            ResText(1090).arg(QDir::toNativeSeparators(target)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return target;
+    }
+}
+
+// CurrentFile and WorkDir follow the file just opened or saved.
+void rememberFile(frmMain &window, const QString &path)
+{
+    const QFileInfo file(path);
+    AppState &state = appState();
+    state.CurrentFile = QDir::toNativeSeparators(file.absoluteFilePath());
+    state.WorkDir = QDir::toNativeSeparators(file.absolutePath() + QLatin1Char('/'));
+    window.setDocumentPanel(state.CurrentFile);
+}
+
+void openChosenFile(frmMain &window, const QString &path)
+{
+    const ProtocolFileResult result = ProtocolFile::open(path);
+    if (!result.ok()) {
+        reportFailure(window, result);
+        return;
+    }
+    QString reason;
+    if (!window.textView().loadFromFile(WorkingFile(), &reason)) {
+        warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
+        return;
+    }
+    AppState &state = appState();
+    state.NoData = FlagFalse;
+    state.DataUnsaved = FlagFalse;
+    rememberFile(window, path);
+}
+} // namespace
+
+void OpenCommand(frmMain &window)
+{
+    if (!window.ConfirmDiscard())
+        return;
+    const QString chosen = ProtocolFileDialog::forOpen(appState().WorkDir).exec(&window);
+    if (chosen.isEmpty())
+        return;
+    openChosenFile(window, chosen);
+}
+
+void OpenFileCommand(frmMain &window, const QString &path)
+{
+    if (!window.ConfirmDiscard())
+        return;
+    openChosenFile(window, QFileInfo(path).absoluteFilePath());
+}
+
+bool SaveCommand(frmMain &window)
+{
+    if (appState().NoData == FlagTrue)
+        return false;
+    const QString target = chooseSaveTarget(window);
+    if (target.isEmpty())
+        return false;
+
+    ProtocolView &view = window.textView();
+    std::optional<qsizetype> unencodable;
+    const QByteArray text = view.contentBytes(&unencodable);
+    if (unencodable) {
+        const TextPosition at = textPositionAt(view.wholeText(), *unencodable);
+        warn(window, ResText(1089).arg(at.line).arg(at.column));
+        return false;
+    }
+    const ProtocolFileResult result = ProtocolFile::save(text, target);
+    if (!result.ok()) {
+        reportFailure(window, result);
+        return false;
+    }
+    appState().DataUnsaved = FlagFalse;
+    rememberFile(window, target);
+    return true;
+}
+
+void CloseCommand(frmMain &window)
+{
+    if (!window.ConfirmDiscard())
+        return;
+    // Back to the state of a fresh start, so that a later Save cannot write
+    // the empty view over a real protocol.
+    window.textView().clear();
+    AppState &state = appState();
+    state.NoData = FlagTrue;
+    state.DataUnsaved = FlagFalse;
+    window.setDocumentPanel(ResText(1077));
 }

@@ -25,9 +25,10 @@ QFont courierFont()
 
 QString withCrLf(QString text)
 {
-    // The view separates lines by U+2029 in selections and by LF in its plain
-    // text; the rest of the program speaks CR LF.
+    // The document separates lines by U+2029 (and by U+2028 where Shift+Enter
+    // broke one); the rest of the program speaks CR LF.
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
@@ -86,7 +87,9 @@ bool ProtocolView::loadFromFile(const QString &path, QString *error)
 
 QString ProtocolView::wholeText() const
 {
-    return withCrLf(toPlainText());
+    // The raw text: the plain text would turn each no-break space (code 160
+    // in a download) into an ordinary space.
+    return withCrLf(document()->toRawText());
 }
 
 QByteArray ProtocolView::contentBytes(std::optional<qsizetype> *firstUnencodable) const
@@ -103,7 +106,7 @@ bool ProtocolView::saveToFile(const QString &path, QString *error) const
     const QByteArray bytes = contentBytes(&unencodable);
     QFile file(path);
     const bool ok = !unencodable && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                    && file.write(bytes) == bytes.size() && file.flush();
+        && file.write(bytes) == bytes.size() && file.flush();
     if (!ok && error)
         *error = unencodable ? QStringLiteral("character without a Windows-1252 code") : file.errorString();
     return ok;

@@ -2,11 +2,55 @@
 
 #include "app/apppaths.h"
 
+#include <QFile>
 #include <QIODevice>
 
 QString WorkingFile()
 {
     return AppPaths::workingDir() + QStringLiteral("/temp.tmp");
+}
+
+bool writeWorkingFile(QByteArrayView bytes, QString *error)
+{
+    QFile file(WorkingFile());
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+std::optional<QByteArray> readWorkingFile(QString *error)
+{
+    QFile file(WorkingFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+TextPosition textPositionAt(QStringView text, qsizetype index)
+{
+    TextPosition position { 1, 1 };
+    for (qsizetype i = 0; i < index && i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            if (i + 1 < index && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            ++position.line;
+            position.column = 1;
+        } else {
+            ++position.column;
+        }
+    }
+    return position;
 }
 
 LineWriter::LineWriter(QIODevice &device)

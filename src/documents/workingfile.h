@@ -9,11 +9,18 @@
 //                after its last one.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QIODevice;
 
 // The working file's path.
 QString WorkingFile();
+
+// Replaces the working file's content by `bytes`; false, with the system's
+// reason, when the file cannot be written completely.
+bool writeWorkingFile(QByteArrayView bytes, QString *error = nullptr);
+// The working file's content; nothing, with the reason, when it cannot be read.
+std::optional<QByteArray> readWorkingFile(QString *error = nullptr);
 
 inline constexpr char FormFeed = 12;
 // A line holding a form feed anywhere is a page-break line.
@@ -47,3 +54,15 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_position = 0;
 };
+
+// A place in a text for messages, counted from 1 as the user counts.
+struct TextPosition
+{
+    qsizetype line = 0;
+    qsizetype column = 0;
+    friend bool operator==(const TextPosition &, const TextPosition &) = default;
+};
+
+// The line and column of the character at `index` of a text whose lines end
+// as the line reader sees them (CR LF or a lone CR).
+TextPosition textPositionAt(QStringView text, qsizetype index);

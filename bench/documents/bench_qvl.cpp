@@ -1,0 +1,151 @@
+// Measures the protocol file format and the Open command against their targets:
+//   encoding and decoding a 50 MB protocol: at least 300 MB/s each;
+//   opening a 10 MB .qvl into the view: at most 1.5 times the time of loading
+//   the same plain text into the view.
+// The first run of the reference copy pays for fresh memory pages, which
+// some virtual machines hand out slowly; later runs reuse memory as a running
+// program does, and the targets are judged on the best of those.
+#include "app/apppaths.h"
+#include "app/appstate.h"
+#include "app/frmmain.h"
+#include "documents/documentcommands.h"
+#include "documents/protocolformat.h"
+#include "documents/protocolview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+constexpr double MB = 1e6;
+
+// A protocol as the controller prints it: numbered welds with umlauts, micro
+// and degree signs, and a page break every 60 lines.
+QByteArray protocolOfSize(qsizetype bytes)
+{
+    const QByteArray line("  0815  Naht %1  \xc4\xd6\xdc \xe4\xf6\xfc\xdf  350.2 \xb5m  20.5 \xb0"
+                          "C  12.0 kA  OK");
+    QByteArray text;
+    text.reserve(bytes + 128);
+    for (int n = 1; text.size() < bytes; ++n) {
+        text += QByteArray(line).replace("%1", QByteArray::number(n % 10000).rightJustified(4, '0'));
+        text += "\r\n";
+        if (n % 60 == 0)
+            text += "\f\r\n";
+    }
+    return text;
+}
+
+double secondsFor(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The best of several runs, in seconds.
+double bestOf(int runs, const std::function<void()> &work)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, secondsFor(work));
+    return best;
+}
+
+// Speeds in MB/s of a conversion: its first run, and the best of the next.
+struct Speed
+{
+    double first;
+    double best;
+};
+
+Speed speedOf(qsizetype bytes, const std::function<void()> &work)
+{
+    const double first = secondsFor(work);
+    return { bytes / MB / first, bytes / MB / bestOf(5, work) };
+}
+
+bool report(const char *what, double value, const char *unit, bool met, const char *target)
+{
+    std::printf("%-44s %10.1f %-5s  target %-10s %s\n", what, value, unit, target, met ? "met" : "MISSED");
+    return met;
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    // Settings and the working file of this run stay in the temporary directory.
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("config")));
+    QApplication application(argc, argv);
+    AppPaths::setWorkingDirForTesting(root.path());
+    bool allMet = true;
+
+#ifdef __GLIBC__
+    // Freed buffers stay with the program for the next run, as in a long-running one.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    const QByteArray big = protocolOfSize(50'000'000);
+    const Speed copy = speedOf(big.size(), [&] {
+        QByteArray copied(big.size(), Qt::Uninitialized);
+        std::memcpy(copied.data(), big.constData(), big.size());
+    });
+    QByteArray stored;
+    const Speed encode = speedOf(big.size(), [&] { stored = ProtocolFormat::encode(big).bytes; });
+    QByteArray plain;
+    const Speed decode = speedOf(stored.size(), [&] { plain = ProtocolFormat::decode(stored); });
+    if (plain != big)
+        qFatal("the 50 MB protocol did not read back unchanged");
+    std::printf("protocol of %.1f MB        first run    best of next 5\n", big.size() / MB);
+    std::printf("%-20s %10.1f MB/s %10.1f MB/s\n", "copy (reference)", copy.first, copy.best);
+    std::printf("%-20s %10.1f MB/s %10.1f MB/s\n", "encode", encode.first, encode.best);
+    std::printf("%-20s %10.1f MB/s %10.1f MB/s\n", "decode", decode.first, decode.best);
+    allMet &= report("encode, best", encode.best, "MB/s", encode.best >= 300, ">= 300");
+    allMet &= report("decode, best", decode.best, "MB/s", decode.best >= 300, ">= 300");
+
+    const QByteArray text = protocolOfSize(10'000'000);
+    const QString plainFile = root.filePath(QStringLiteral("protocol.txt"));
+    const QString protocolFile = root.filePath(QStringLiteral("protocol.qvl"));
+    put(plainFile, text);
+    put(protocolFile, ProtocolFormat::encode(text).bytes);
+
+    frmMain window;
+    // Taken in turns, so that both find the view in the same state.
+    double loadSeconds = 1e9;
+    double openSeconds = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        loadSeconds = std::min(loadSeconds, secondsFor([&] { window.textView().loadFromFile(plainFile); }));
+        openSeconds = std::min(openSeconds, secondsFor([&] {
+            appState().DataUnsaved = FlagFalse;
+            OpenFileCommand(window, protocolFile);
+        }));
+    }
+    if (appState().CurrentFile.isEmpty())
+        qFatal("the 10 MB protocol did not open");
+    std::printf("protocol of %.1f MB\n", text.size() / MB);
+    std::printf("%-44s %10.3f s\n", "load the plain text into the view", loadSeconds);
+    std::printf("%-44s %10.3f s\n", "open the .qvl into the view", openSeconds);
+    allMet &= report("open / load", openSeconds / loadSeconds, "x", openSeconds <= 1.5 * loadSeconds, "<= 1.5");
+    return allMet ? 0 : 1;
+}

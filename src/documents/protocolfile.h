@@ -1,0 +1,39 @@
+#pragma once
+// Moving a protocol between the working file and a protocol file:
+//   save: text -> working file -> line rule -> protocol file
+//   open: protocol file -> line rule -> working file
+// A protocol file is replaced only once its new content is complete, so a
+// failed save leaves the old file as it was; only the working file, the
+// program's scratch file, may be left changed by a failure.
+#include "documents/workingfile.h"
+
+#include <QString>
+
+struct ProtocolFileResult
+{
+    enum class Status {
+        Done,
+        WorkingFileFailed, // the working file could not be written or read
+        SourceFailed, // the protocol file could not be read
+        TargetFailed, // the protocol file could not be written
+        Unstorable, // a character would not read back as itself
+    };
+    Status status = Status::Done;
+    QString path; // the file concerned
+    QString reason; // the system's words, when it gave any
+    TextPosition position; // for Unstorable
+
+    bool ok() const { return status == Status::Done; }
+};
+
+namespace ProtocolFile {
+// The name a protocol is saved under: the chosen name, with ".qvl" appended
+// unless it already ends so, in whatever case.
+QString completedName(const QString &chosen);
+
+// Writes `text` (working-file bytes) into the working file, then copies that
+// by the line rule into `target`.
+ProtocolFileResult save(QByteArrayView text, const QString &target);
+// Copies `source` by the line rule into the working file.
+ProtocolFileResult open(const QString &source);
+} // namespace ProtocolFile

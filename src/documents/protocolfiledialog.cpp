@@ -1,0 +1,74 @@
+#include "documents/protocolfiledialog.h"
+
+#include "i18n/stringtable.h"
+
+#include <QFileDialog>
+
+namespace {
+ProtocolFileDialog::Hook &hook()
+{
+    static ProtocolFileDialog::Hook installed;
+    return installed;
+}
+
+// The description is the program's own text, "(*.qvl)" included; Qt takes
+// the pattern from the parentheses at the end and, with the details hidden,
+// shows the description alone.
+const QString Filter = QStringLiteral("(*.qvl) Quarnel Stelvo-Format (*.qvl)");
+
+ProtocolFileDialog settings(ProtocolFileDialog::Kind kind, int titleId, const QString &directory)
+{
+    ProtocolFileDialog dialog;
+    dialog.kind = kind;
+    dialog.title = ResText(qint16(titleId));
+    dialog.directory = directory;
+    dialog.filter = Filter;
+    return dialog;
+}
+} // namespace
+
+ProtocolFileDialog ProtocolFileDialog::forOpen(const QString &directory)
+{
+    return settings(Kind::Open, 1001, directory);
+}
+
+ProtocolFileDialog ProtocolFileDialog::forSave(const QString &directory)
+{
+    ProtocolFileDialog dialog = settings(Kind::Save, 1003, directory);
+    dialog.defaultSuffix = QStringLiteral("qvl");
+    return dialog;
+}
+
+void ProtocolFileDialog::configure(QFileDialog &dialog) const
+{
+    dialog.setWindowTitle(title);
+    if (!directory.isEmpty())
+        dialog.setDirectory(directory);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(filter);
+    if (kind == Kind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setDefaultSuffix(defaultSuffix);
+    }
+}
+
+QString ProtocolFileDialog::exec(QWidget *parent) const
+{
+    if (hook())
+        return hook()(*this);
+    QFileDialog dialog(parent);
+    configure(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void ProtocolFileDialog::setHookForTesting(Hook installed)
+{
+    hook() = std::move(installed);
+}

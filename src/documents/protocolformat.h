@@ -1,0 +1,26 @@
+#pragma once
+// The protocol file (".qvl"), byte for byte: the lines of the text, as the
+// working file's line reader finds them, each followed by CR LF and nothing
+// else. A line holding a form feed is stored as it is; every other line is
+// stored as CodeLine(line, -1), which has as many bytes. A protocol without
+// lines is an empty file. Since CodeLine undoes itself, reading is the same
+// rule the other way round.
+#include "documents/workingfile.h"
+
+#include <QByteArray>
+#include <optional>
+
+struct ProtocolEncoding
+{
+    QByteArray bytes;
+    // The first character whose scrambled form would be read back as a line
+    // end or a page break; the bytes are empty then.
+    std::optional<TextPosition> unstorable;
+};
+
+namespace ProtocolFormat {
+// Plain text (working-file bytes) to the bytes of a protocol file.
+ProtocolEncoding encode(QByteArrayView text);
+// The bytes of a protocol file to plain text; every byte has a plain form.
+QByteArray decode(QByteArrayView stored);
+} // namespace ProtocolFormat

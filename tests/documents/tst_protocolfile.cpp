@@ -1,0 +1,252 @@
+#include "common/testenv.h"
+#include "documents/protocolfile.h"
+#include "documents/protocolformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray OldContent("an older protocol file, which a failed save must leave alone\r\n");
+const QByteArray Text("Weld 1\r\n\f\r\nWeld 2 \xe4\xb5\xb0");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Whether this process can still create files in a directory that forbids it.
+bool permissionsBind(const QString &dir)
+{
+    QFile probe(dir + QStringLiteral("/probe"));
+    const bool created = probe.open(QIODevice::WriteOnly);
+    if (created)
+        probe.remove();
+    return !created;
+}
+} // namespace
+
+class tst_ProtocolFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void completedName_data();
+    void completedName();
+    void saveWritesTheLinesThroughTheWorkingFile();
+    void emptyTextGivesAnEmptyFile();
+    void openFillsTheWorkingFile();
+    void openThenSaveGivesTheSameBytes();
+    void failedSaveLeavesTheOldFile_data();
+    void failedSaveLeavesTheOldFile();
+    void workingFileAsTargetIsRefused();
+    void failedOpen_data();
+    void failedOpen();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_ProtocolFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir(WorkingFile()).removeRecursively();
+    QFile::remove(WorkingFile());
+}
+
+void tst_ProtocolFile::completedName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("report") << "/p/report"
+                            << "/p/report.qvl";
+    QTest::newRow("report.txt") << "/p/report.txt"
+                                << "/p/report.txt.qvl";
+    QTest::newRow("REPORT.QVL") << "/p/REPORT.QVL"
+                                << "/p/REPORT.QVL";
+    QTest::newRow("report.qvl") << "/p/report.qvl"
+                                << "/p/report.qvl";
+    QTest::newRow("report.Qvl") << "/p/report.Qvl"
+                                << "/p/report.Qvl";
+    QTest::newRow("shorter than the extension") << "qv"
+                                                << "qv.qvl";
+}
+
+void tst_ProtocolFile::completedName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    QCOMPARE(ProtocolFile::completedName(chosen), saved);
+}
+
+void tst_ProtocolFile::saveWritesTheLinesThroughTheWorkingFile()
+{
+    const QString target = path(QStringLiteral("a.qvl"));
+    put(target, OldContent);
+    const ProtocolFileResult result = ProtocolFile::save(Text, target);
+    QVERIFY(result.ok());
+    QCOMPARE(contentOf(target), ProtocolFormat::encode(Text).bytes);
+    QCOMPARE(contentOf(WorkingFile()), Text);
+    // Nothing else is left in the directory, such as a temporary file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList { QStringLiteral("a.qvl") });
+}
+
+void tst_ProtocolFile::emptyTextGivesAnEmptyFile()
+{
+    const QString target = path(QStringLiteral("empty.qvl"));
+    QVERIFY(ProtocolFile::save(QByteArray(), target).ok());
+    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(QFileInfo(target).size(), 0);
+}
+
+void tst_ProtocolFile::openFillsTheWorkingFile()
+{
+    put(WorkingFile(), "text of an earlier command that must not survive");
+    const QString source = path(QStringLiteral("in.qvl"));
+    put(source, ProtocolFormat::encode(Text).bytes);
+    QVERIFY(ProtocolFile::open(source).ok());
+    QCOMPARE(contentOf(WorkingFile()), Text + "\r\n");
+}
+
+void tst_ProtocolFile::openThenSaveGivesTheSameBytes()
+{
+    const QString source = path(QStringLiteral("in.qvl"));
+    const QByteArray stored = ProtocolFormat::encode(Text + "\r\n\r\nend").bytes;
+    put(source, stored);
+    QVERIFY(ProtocolFile::open(source).ok());
+    const QString target = path(QStringLiteral("out.qvl"));
+    QVERIFY(ProtocolFile::save(contentOf(WorkingFile()), target).ok());
+    QCOMPARE(contentOf(target), stored);
+}
+
+enum class Breakage {
+    MissingDirectory,
+    InsideARegularFile,
+    ReadOnlyFile,
+    ReadOnlyDirectory,
+    UnstorableLine,
+    WorkingFileIsADirectory
+};
+Q_DECLARE_METATYPE(Breakage)
+
+void tst_ProtocolFile::failedSaveLeavesTheOldFile_data()
+{
+    using Status = ProtocolFileResult::Status;
+    QTest::addColumn<Breakage>("breakage");
+    QTest::addColumn<Status>("status");
+    QTest::newRow("missing directory") << Breakage::MissingDirectory << Status::TargetFailed;
+    QTest::newRow("path inside a regular file") << Breakage::InsideARegularFile << Status::TargetFailed;
+    QTest::newRow("read-only file") << Breakage::ReadOnlyFile << Status::TargetFailed;
+    QTest::newRow("read-only directory") << Breakage::ReadOnlyDirectory << Status::TargetFailed;
+    QTest::newRow("unstorable line") << Breakage::UnstorableLine << Status::Unstorable;
+    QTest::newRow("working file cannot be written") << Breakage::WorkingFileIsADirectory << Status::WorkingFileFailed;
+}
+
+void tst_ProtocolFile::failedSaveLeavesTheOldFile()
+{
+    QFETCH(Breakage, breakage);
+    QFETCH(ProtocolFileResult::Status, status);
+
+    const QString dir = path(QStringLiteral("dir"));
+    QVERIFY(QDir().mkpath(dir));
+    QString target = dir + QStringLiteral("/old.qvl");
+    put(target, OldContent);
+    QByteArray text = Text;
+    const QString watched = target;
+
+    switch (breakage) {
+    case Breakage::MissingDirectory:
+        target = dir + QStringLiteral("/missing/new.qvl");
+        break;
+    case Breakage::InsideARegularFile:
+        target = dir + QStringLiteral("/old.qvl/new.qvl");
+        break;
+    case Breakage::ReadOnlyFile:
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+        if (QFileInfo(target).isWritable())
+            QSKIP("this user may write read-only files (root)");
+        break;
+    case Breakage::ReadOnlyDirectory:
+        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (!permissionsBind(dir)) {
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("this user may write into read-only directories (root)");
+        }
+        break;
+    case Breakage::UnstorableLine:
+        text += "\r\nab\xa2";
+        break;
+    case Breakage::WorkingFileIsADirectory:
+        QVERIFY(QDir().mkpath(WorkingFile()));
+        break;
+    }
+
+    const ProtocolFileResult result = ProtocolFile::save(text, target);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(result.status, status);
+    QVERIFY(!result.path.isEmpty());
+    if (status == ProtocolFileResult::Status::Unstorable) {
+        QCOMPARE(result.position.line, 4);
+        QCOMPARE(result.position.column, 3);
+    } else {
+        QVERIFY(!result.reason.isEmpty());
+    }
+    QCOMPARE(contentOf(watched), OldContent);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("old.qvl") });
+}
+
+void tst_ProtocolFile::workingFileAsTargetIsRefused()
+{
+    put(WorkingFile(), "old");
+    const QString link = path(QStringLiteral("temp.tmp.qvl"));
+    QVERIFY(QFile::link(WorkingFile(), link));
+    const ProtocolFileResult result = ProtocolFile::save(Text, link);
+    QCOMPARE(result.status, ProtocolFileResult::Status::TargetFailed);
+    QCOMPARE(result.path, WorkingFile());
+    // The working file holds the plain text, not a scrambled copy of it.
+    QCOMPARE(contentOf(WorkingFile()), Text);
+}
+
+void tst_ProtocolFile::failedOpen_data()
+{
+    using Status = ProtocolFileResult::Status;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("workingFileBlocked");
+    QTest::addColumn<Status>("status");
+    QTest::newRow("missing file") << "missing.qvl" << false << Status::SourceFailed;
+    QTest::newRow("a directory") << "folder.qvl" << false << Status::SourceFailed;
+    QTest::newRow("working file cannot be written") << "good.qvl" << true << Status::WorkingFileFailed;
+}
+
+void tst_ProtocolFile::failedOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, workingFileBlocked);
+    QFETCH(ProtocolFileResult::Status, status);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder.qvl"))));
+    put(path(QStringLiteral("good.qvl")), ProtocolFormat::encode(Text).bytes);
+    if (workingFileBlocked)
+        QVERIFY(QDir().mkpath(WorkingFile()));
+    else
+        put(WorkingFile(), "kept");
+
+    const ProtocolFileResult result = ProtocolFile::open(path(name));
+    QCOMPARE(result.status, status);
+    QVERIFY(!result.reason.isEmpty());
+    if (!workingFileBlocked)
+        QCOMPARE(contentOf(WorkingFile()), QByteArray("kept"));
+}
+
+ORLO_TEST_GUILESS_MAIN(tst_ProtocolFile)
+#include "tst_protocolfile.moc"

@@ -1,0 +1,160 @@
+#include "common/testenv.h"
+#include "documents/protocolview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+} // namespace
+
+class tst_ProtocolView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void loadAndSave_data();
+    void loadAndSave();
+    void everyCharacterSurvives();
+    void loadReplacesContentAndSelection();
+    void selection();
+    void shiftEnterBreaksALine();
+    void clear();
+    void failuresAreReported();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ProtocolView> m_view;
+};
+
+void tst_ProtocolView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_view = std::make_unique<ProtocolView>();
+}
+
+void tst_ProtocolView::loadAndSave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("empty") << QByteArray() << QString() << QByteArray();
+    QTest::newRow("lines ending with a line break") << QByteArray("a\r\nb\r\n") << "a\r\nb\r\n"
+                                                    << QByteArray("a\r\nb\r\n");
+    QTest::newRow("last line without line break") << QByteArray("a\r\nb") << "a\r\nb" << QByteArray("a\r\nb");
+    QTest::newRow("two trailing line breaks") << QByteArray("a\r\n\r\n") << "a\r\n\r\n" << QByteArray("a\r\n\r\n");
+    QTest::newRow("lone CR and LF become CR LF") << QByteArray("a\rb\nc") << "a\r\nb\r\nc" << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("page break line") << QByteArray("x\r\n\f\r\ny") << "x\r\n\f\r\ny" << QByteArray("x\r\n\f\r\ny");
+    QTest::newRow("Windows-1252 letters and signs")
+        << QByteArray("\xc4\xd6\xdc\xe4\xf6\xfc\xdf \xb5 \xb0 \x80 \xa0.") << QStringLiteral("ÄÖÜäöüß µ ° € \u00a0.")
+        << QByteArray("\xc4\xd6\xdc\xe4\xf6\xfc\xdf \xb5 \xb0 \x80 \xa0.");
+}
+
+void tst_ProtocolView::loadAndSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, whole);
+    QFETCH(QByteArray, saved);
+    put(path("in.txt"), file);
+    QVERIFY(m_view->loadFromFile(path("in.txt")));
+    QCOMPARE(m_view->wholeText(), whole);
+    QCOMPARE(m_view->contentBytes(), saved);
+    QVERIFY(m_view->saveToFile(path("out.txt")));
+    QCOMPARE(contentOf(path("out.txt")), saved);
+}
+
+void tst_ProtocolView::everyCharacterSurvives()
+{
+    // Every byte but the line ends, as a download may deliver it.
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value) {
+        if (value != '\r' && value != '\n')
+            bytes += char(value);
+    }
+    put(path("in.txt"), bytes);
+    QVERIFY(m_view->loadFromFile(path("in.txt")));
+    const QByteArray back = m_view->contentBytes();
+    for (qsizetype i = 0; i < std::min(back.size(), bytes.size()); ++i)
+        QVERIFY2(back[i] == bytes[i],
+            qPrintable(QStringLiteral("byte %1 came back as %2").arg(uchar(bytes[i])).arg(uchar(back[i]))));
+    QCOMPARE(back, bytes);
+}
+
+void tst_ProtocolView::loadReplacesContentAndSelection()
+{
+    m_view->setPlainText(QStringLiteral("old text\nwith a selection"));
+    m_view->selectAll();
+    QVERIFY(m_view->selectionLength() > 0);
+    put(path("in.txt"), "new");
+    QVERIFY(m_view->loadFromFile(path("in.txt")));
+    QCOMPARE(m_view->wholeText(), QStringLiteral("new"));
+    QCOMPARE(m_view->selectionLength(), 0);
+    QCOMPARE(m_view->selectedText(), QString());
+}
+
+void tst_ProtocolView::selection()
+{
+    m_view->setPlainText(QStringLiteral("first\nsecond\nthird"));
+    QTextCursor cursor = m_view->textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    m_view->setTextCursor(cursor);
+    QCOMPARE(m_view->selectedText(), QStringLiteral("rst\r\nsec"));
+    QCOMPARE(m_view->selectionLength(), 7);
+}
+
+void tst_ProtocolView::shiftEnterBreaksALine()
+{
+    m_view->setPlainText(QStringLiteral("ab"));
+    QTextCursor cursor = m_view->textCursor();
+    cursor.setPosition(1);
+    m_view->setTextCursor(cursor);
+    QTest::keyClick(m_view.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(m_view->wholeText(), QStringLiteral("a\r\nb"));
+}
+
+void tst_ProtocolView::clear()
+{
+    m_view->setPlainText(QStringLiteral("text"));
+    m_view->clear();
+    QCOMPARE(m_view->wholeText(), QString());
+    QVERIFY(m_view->saveToFile(path("out.txt")));
+    QCOMPARE(QFileInfo(path("out.txt")).size(), 0);
+}
+
+void tst_ProtocolView::failuresAreReported()
+{
+    m_view->setPlainText(QStringLiteral("kept"));
+    QString error;
+    QVERIFY(!m_view->loadFromFile(path("missing.txt"), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(m_view->wholeText(), QStringLiteral("kept"));
+
+    error.clear();
+    QVERIFY(!m_view->saveToFile(path("missing/out.txt"), &error));
+    QVERIFY(!error.isEmpty());
+
+    m_view->setPlainText(QStringLiteral("Ω"));
+    std::optional<qsizetype> unencodable;
+    m_view->contentBytes(&unencodable);
+    QCOMPARE(unencodable, std::optional<qsizetype>(0));
+    QVERIFY(!m_view->saveToFile(path("out.txt"), &error));
+    QVERIFY(!QFileInfo::exists(path("out.txt")));
+}
+
+ORLO_TEST_MAIN(tst_ProtocolView)
+#include "tst_protocolview.moc"

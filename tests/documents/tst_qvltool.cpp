@@ -1,0 +1,177 @@
+#include "common/testenv.h"
+#include "documents/protocolformat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray Plain("Naht 1 \xe4\xf6\xfc \xb5m \xb0"
+                       "C\r\n\f\r\n\r\nNaht 2\f3\r\nEnde");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+} // namespace
+
+class tst_QvlTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void roundTripThroughFiles();
+    void standardOutput();
+    void failures_data();
+    void failures();
+    void fullStandardOutput();
+    void messagesInTheSystemLanguage();
+
+private:
+    Run run(
+        const QStringList &arguments, const QString &language = QStringLiteral("C"), const QString &outputFile = {});
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString m_program;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_QvlTool::initTestCase()
+{
+    m_program = qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-qvl");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+}
+
+void tst_QvlTool::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+Run tst_QvlTool::run(const QStringList &arguments, const QString &language, const QString &outputFile)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), language);
+    environment.insert(QStringLiteral("LANG"), language);
+    process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    process.start(m_program, arguments);
+    Run result;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+void tst_QvlTool::roundTripThroughFiles()
+{
+    put(path("in.txt"), Plain);
+    Run encoded = run({ "encode", path("in.txt"), path("out.qvl") });
+    QCOMPARE(encoded.status, 0);
+    QVERIFY(encoded.err.isEmpty());
+    QCOMPARE(contentOf(path("out.qvl")), ProtocolFormat::encode(Plain).bytes);
+
+    Run decoded = run({ "decode", path("out.qvl"), path("back.txt") });
+    QCOMPARE(decoded.status, 0);
+    QCOMPARE(contentOf(path("back.txt")), Plain + "\r\n");
+}
+
+void tst_QvlTool::standardOutput()
+{
+    put(path("in.txt"), Plain);
+    const Run encoded = run({ "encode", path("in.txt") });
+    QCOMPARE(encoded.status, 0);
+    QCOMPARE(encoded.out, ProtocolFormat::encode(Plain).bytes);
+    put(path("in.qvl"), encoded.out);
+    const Run decoded = run({ "decode", path("in.qvl") });
+    QCOMPARE(decoded.status, 0);
+    QCOMPARE(decoded.out, Plain + "\r\n");
+
+    put(path("empty.qvl"), QByteArray());
+    const Run empty = run({ "decode", path("empty.qvl") });
+    QCOMPARE(empty.status, 0);
+    QCOMPARE(empty.out, QByteArray());
+}
+
+void tst_QvlTool::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no arguments") << QStringList {} << 2 << "usage:";
+    QTest::newRow("unknown command") << QStringList { "scramble", "<dir>/in.txt" } << 2 << "usage:";
+    QTest::newRow("input missing") << QStringList { "encode" } << 2 << "usage:";
+    QTest::newRow("too many arguments") << QStringList { "decode", "a", "b", "c" } << 2 << "usage:";
+    QTest::newRow("unreadable input") << QStringList { "decode", "<dir>/missing.qvl", "<dir>/out.txt" } << 1
+                                      << "The file cannot be opened:\n<dir>/missing.qvl\n";
+    QTest::newRow("input is a directory")
+        << QStringList { "decode", "<dir>", "<dir>/out.txt" } << 1 << "The file cannot be opened:";
+    QTest::newRow("unwritable output") << QStringList { "encode", "<dir>/in.txt", "<dir>/missing/out.qvl" } << 1
+                                       << "The file cannot be saved:\n<dir>/missing/out.qvl\n";
+    QTest::newRow("output inside a regular file")
+        << QStringList { "encode", "<dir>/in.txt", "<dir>/in.txt/out.qvl" } << 1 << "The file cannot be saved:";
+    QTest::newRow("unstorable line") << QStringList { "encode", "<dir>/bad.txt", "<dir>/out.txt" } << 1
+                                     << "<dir>/bad.txt:\nLine 2, column 3 holds a character";
+}
+
+void tst_QvlTool::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const QString dir = QDir::toNativeSeparators(m_dir->path());
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("<dir>"), m_dir->path());
+    message.replace(QStringLiteral("<dir>"), dir);
+    put(path("in.txt"), Plain);
+    put(path("bad.txt"), "fine\r\nab\xa2");
+    put(path("out.txt"), "kept");
+
+    const Run result = run(arguments);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+    QCOMPARE(contentOf(path("out.txt")), QByteArray("kept"));
+}
+
+void tst_QvlTool::fullStandardOutput()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full on this system");
+    put(path("in.txt"), Plain);
+    const Run result = run({ "encode", path("in.txt") }, QStringLiteral("C"), QStringLiteral("/dev/full"));
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("The file cannot be saved:")), qPrintable(result.err));
+}
+
+void tst_QvlTool::messagesInTheSystemLanguage()
+{
+    const Run german = run({ "decode", path("missing.qvl") }, QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(german.status, 1);
+    QVERIFY2(german.err.startsWith(QStringLiteral("Die Datei kann nicht geöffnet werden:")), qPrintable(german.err));
+}
+
+ORLO_TEST_GUILESS_MAIN(tst_QvlTool)
+#include "tst_qvltool.moc"

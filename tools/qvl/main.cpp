@@ -1,0 +1,135 @@
+// orlo-stelvo-qvl: converts protocol files (".qvl") to plain text and back by
+// the line rule of the program's Open and Save. Plain text is taken and given
+// as the working file holds it: Windows-1252 bytes, lines ended by CR LF.
+//   orlo-stelvo-qvl decode IN.qvl [OUT.txt]
+//   orlo-stelvo-qvl encode IN.txt [OUT.qvl]
+// Without OUT the result goes to standard output. Messages go to standard
+// error in the system's language where the program speaks it. Exit status:
+// 0 done, 1 a file could not be read, written or converted, 2 wrong usage.
+#include "app/appstate.h"
+#include "documents/protocolformat.h"
+#include "i18n/stringtable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <optional>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+enum ExitStatus { Done = 0, Failed = 1, WrongUsage = 2 };
+
+const char Usage[] = "usage: orlo-stelvo-qvl decode IN.qvl [OUT.txt]\n"
+                     "       orlo-stelvo-qvl encode IN.txt [OUT.qvl]\n"
+                     "Converts a protocol file to plain text, or plain text to a protocol file.\n"
+                     "Plain text is Windows-1252, lines ended by CR LF. Without OUT the result\n"
+                     "goes to standard output.\n";
+
+void tell(QString message)
+{
+    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+qint16 systemLanguage()
+{
+    switch (QLocale::system().language()) {
+    case QLocale::German:
+        return OffsetGerman;
+    case QLocale::Spanish:
+        return OffsetSpanish;
+    case QLocale::Italian:
+        return OffsetItalian;
+    default:
+        return OffsetEnglish;
+    }
+}
+
+QString fileAndReason(const QString &path, const QString &reason)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason;
+}
+
+std::optional<QByteArray> readInput(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    tell(ResText(1088).arg(fileAndReason(path, file.errorString())));
+    return std::nullopt;
+}
+
+bool writeStandardOutput(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY); // CR LF stays CR LF
+#endif
+    QFile out;
+    if (out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && out.write(bytes) == bytes.size()
+        && out.flush())
+        return true;
+    tell(ResText(1087).arg(fileAndReason(QStringLiteral("(standard output)"), out.errorString())));
+    return false;
+}
+
+// Replaces the file only once everything was written.
+bool writeOutput(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    tell(ResText(1087).arg(fileAndReason(path, file.errorString())));
+    return false;
+}
+
+int convert(const QString &command, const QString &input, const std::optional<QString> &output)
+{
+    const std::optional<QByteArray> in = readInput(input);
+    if (!in)
+        return Failed;
+    QByteArray result;
+    if (command == QLatin1String("decode")) {
+        result = ProtocolFormat::decode(*in);
+    } else {
+        ProtocolEncoding encoded = ProtocolFormat::encode(*in);
+        if (encoded.unstorable) {
+            tell(QDir::toNativeSeparators(input) + QStringLiteral(":\r\n")
+                + ResText(1089).arg(encoded.unstorable->line).arg(encoded.unstorable->column));
+            return Failed;
+        }
+        result = std::move(encoded.bytes);
+    }
+    const bool written = output ? writeOutput(*output, result) : writeStandardOutput(result);
+    return written ? Done : Failed;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    appState().LangOffset = systemLanguage();
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+        std::fputs(Usage, stdout);
+        return Done;
+    }
+    const bool knownCommand
+        = !arguments.isEmpty() && (arguments[0] == QLatin1String("decode") || arguments[0] == QLatin1String("encode"));
+    if (!knownCommand || arguments.size() < 2 || arguments.size() > 3) {
+        std::fputs(Usage, stderr);
+        return WrongUsage;
+    }
+    const std::optional<QString> output = arguments.size() == 3 ? std::optional(arguments[2]) : std::nullopt;
+    return convert(arguments[0], arguments[1], output);
+}
