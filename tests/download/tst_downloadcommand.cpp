@@ -97,12 +97,6 @@ QByteArray workingFileBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
 
-void writeWorkingFile(const QByteArray &bytes)
-{
-    QFile file(WorkingFile());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 } // namespace
 
 class tst_DownloadCommand : public QObject
@@ -245,7 +239,7 @@ void tst_DownloadCommand::portCannotBeOpened()
     QFETCH(QString, message);
     WriteSetting("ComPort", "COM7");
     presetView();
-    writeWorkingFile("left by an earlier command\r\n");
+    QVERIFY(writeWorkingFile("left by an earlier command\r\n"));
     appState().DialogOk = FlagTrue;
     m_hooks->failure = failure;
 
@@ -295,7 +289,7 @@ void tst_DownloadCommand::twoDownloadsInARow()
 void tst_DownloadCommand::cancelWhilePolling()
 {
     presetView();
-    writeWorkingFile("left by an earlier command\r\n");
+    QVERIFY(writeWorkingFile("left by an earlier command\r\n"));
     bool cancelEnabled = false;
     whenDataLoadShows([&cancelEnabled](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
