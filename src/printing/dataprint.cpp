@@ -6,6 +6,8 @@
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
 
+#include <QKeyEvent>
+
 DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::DataPrint>())
@@ -42,6 +44,17 @@ void DataPrint::OKButtonClick()
 void DataPrint::CancelButtonClick()
 {
     reject();
+}
+
+void DataPrint::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DataPrint::reject()

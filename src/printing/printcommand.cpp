@@ -21,7 +21,7 @@ namespace {
 class RealPrintDesktop final : public PrintDesktop
 {
 public:
-    std::unique_ptr<PrintingSurface> makeSurface() override { return std::make_unique<QPrinterSurface>(); }
+    std::shared_ptr<PrintingSurface> makeSurface() override { return std::make_shared<QPrinterSurface>(); }
 
     QString askPdfFileName(QWidget &owner) override
     {
@@ -106,7 +106,7 @@ void PrintCommand(frmMain &window)
 
     AppState &state = appState();
     state.PrintSelection = view.selectionLength() > 0 ? 1 : 0;
-    const std::unique_ptr<PrintingSurface> surface = desktop().makeSurface();
+    const std::shared_ptr<PrintingSurface> surface = desktop().makeSurface();
     const QStringList printers = surface->installedPrinters();
     currentPrinter().startWith(surface->defaultPrinter(), printers, ResText(1091));
     state.PrinterName = currentPrinter().name();

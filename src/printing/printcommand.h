@@ -17,7 +17,7 @@ class PrintDesktop
 {
 public:
     virtual ~PrintDesktop() = default;
-    virtual std::unique_ptr<PrintingSurface> makeSurface() = 0;
+    virtual std::shared_ptr<PrintingSurface> makeSurface() = 0;
     // The chosen file's path; empty when the user cancelled.
     virtual QString askPdfFileName(QWidget &owner) = 0;
     virtual void showMessage(QWidget &owner, const QString &text) = 0;
