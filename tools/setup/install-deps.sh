@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dev fonts-liberation poppler-utils
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do
