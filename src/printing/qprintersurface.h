@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QRawFont>
 #include <memory>
 
 class QPrinter;
@@ -34,11 +35,14 @@ public:
 
 private:
     bool failed(const QString &reason);
+    bool drawGlyphs(const QString &text);
 
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
     QString m_targetName;
     PrintFont m_font;
+    QFont m_qfont;
+    QRawFont m_rawFont;
     qreal m_ascent = 0;
     qreal m_lineHeight = 0;
     qreal m_x = 0;

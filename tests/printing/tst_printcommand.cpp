@@ -288,6 +288,10 @@ void tst_PrintCommand::printsToPdf_data()
     QTest::newRow("one line without line end")
         << "only line" << -1 << -1 << false << QList<int>{1} << PageStrings{{"only line", "Page: 1", "Date: "}}
         << PageStrings{{}};
+    QTest::newRow("Windows-1252 characters and blanks")
+        << QString::fromUtf8("Grüße  € 5,00  Ätzung") << -1 << -1 << false << QList<int>{1}
+        << PageStrings{{QString::fromUtf8("Grüße"), QString::fromUtf8("€ 5,00"), QString::fromUtf8("Ätzung")}}
+        << PageStrings{{}};
     QTest::newRow("66 lines and a line end: one page")
         << numberedLines(1, 66) + "\n" << -1 << -1 << false << QList<int>{66}
         << PageStrings{{"line 1\n", "line 66", "Page: 1"}} << PageStrings{{"Page: 2"}};
