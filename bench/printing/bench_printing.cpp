@@ -46,10 +46,11 @@ QString protocolText()
 double cpuSeconds()
 {
     double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
+    for (int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage usage {};
         getrusage(who, &usage);
-        total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        total
+            += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     return total;
 }
@@ -57,7 +58,7 @@ double cpuSeconds()
 struct Timing
 {
     double wall = -1; // median
-    double cpu = -1;  // median
+    double cpu = -1; // median
 };
 
 class Samples
@@ -74,7 +75,7 @@ public:
         m_cpus << cpuSeconds() - cpuBefore;
         return true;
     }
-    Timing median() const { return {middle(m_walls), middle(m_cpus)}; }
+    Timing median() const { return { middle(m_walls), middle(m_cpus) }; }
 
 private:
     static double middle(QList<double> values)
@@ -89,7 +90,7 @@ private:
 QString pageCount(const QString &pdf)
 {
     QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.start(QStringLiteral("pdfinfo"), { pdf });
     process.waitForFinished();
     const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
     const QRegularExpressionMatch match = pages.match(QString::fromUtf8(process.readAllStandardOutput()));
@@ -124,17 +125,18 @@ int main(int argc, char *argv[])
     const QString ourPdf = dir.filePath(QStringLiteral("ours.pdf"));
     const auto printOurs = [&] {
         QPrinterSurface surface;
-        const PrintJobResult result =
-            printThroughWorkingFile(surface, PrintTarget{{}, ourPdf}, text, [&] { return header; });
+        const PrintJobResult result
+            = printThroughWorkingFile(surface, PrintTarget { {}, ourPdf }, text, [&] { return header; });
         return result.outcome == PrintJobResult::Printed;
     };
 
     const QString ps = dir.filePath(QStringLiteral("enscript.ps"));
     const QString referencePdf = dir.filePath(QStringLiteral("enscript.pdf"));
     const auto printReference = [&] {
-        return runTool(QStringLiteral("enscript"), {"-q", "-M", "A4", "-f", "Courier10", "-L", "66",
-                                                     "--header=" + header + "|Page $%", "-p", ps, textFile})
-               && runTool(QStringLiteral("ps2pdf"), {ps, referencePdf});
+        return runTool(QStringLiteral("enscript"),
+                   { "-q", "-M", "A4", "-f", "Courier10", "-L", "66", "--header=" + header + "|Page $%", "-p", ps,
+                       textFile })
+            && runTool(QStringLiteral("ps2pdf"), { ps, referencePdf });
     };
 
     // "--ours" times only our side, for a profiler.
@@ -160,7 +162,9 @@ int main(int argc, char *argv[])
     out << "Printing " << LineCount << " lines to PDF (" << pageCount(ourPdf) << " pages; enscript "
         << pageCount(referencePdf) << "), median of " << Runs << " runs each, taking turns\n";
     out << QStringLiteral("                                   elapsed   processor\n");
-    out << QStringLiteral("  Print command path (Qt PDF)    : %1 s   %2 s\n").arg(ours.wall, 6, 'f', 3).arg(ours.cpu, 6, 'f', 3);
+    out << QStringLiteral("  Print command path (Qt PDF)    : %1 s   %2 s\n")
+               .arg(ours.wall, 6, 'f', 3)
+               .arg(ours.cpu, 6, 'f', 3);
     out << QStringLiteral("  enscript + ps2pdf              : %1 s   %2 s\n")
                .arg(reference.wall, 6, 'f', 3)
                .arg(reference.cpu, 6, 'f', 3);

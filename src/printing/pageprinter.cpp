@@ -19,15 +19,15 @@ void printAt(PrintingSurface &surface, qreal y, const QString &text)
 
 void printHeaderAndFooter(PrintingSurface &surface, const QString &header)
 {
-    surface.setFont({fontName(), HeaderPoints, true, true});
+    surface.setFont({ fontName(), HeaderPoints, true, true });
     printAt(surface, HeaderY, header);
-    surface.setFont({fontName(), FooterPoints, true, true});
+    surface.setFont({ fontName(), FooterPoints, true, true });
     printAt(surface, surface.pageHeight() - FooterRise, pageFooter(surface.pageNumber()));
 }
 
 void printBody(PrintingSurface &surface, const PageBody &body)
 {
-    surface.setFont({fontName(), BodyPoints, false, false});
+    surface.setFont({ fontName(), BodyPoints, false, false });
     const qreal pitch = bodyLinePitch(surface.lineHeight(), surface.pageHeight(), BodyPoints);
     for (qsizetype n = 0; n < body.size(); ++n)
         printAt(surface, Margin + n * pitch, fromCp1252(body[n]));
@@ -46,7 +46,7 @@ qreal bodyLinePitch(qreal lineHeight, qreal pageHeight, int fontPoints)
 }
 
 PagesPrinted printPages(PrintingSurface &surface, const PrintTarget &target, const QList<PageBody> &pages,
-                        const std::function<QString()> &header)
+    const std::function<QString()> &header)
 {
     if (pages.isEmpty())
         return PagesPrinted::Done;

@@ -22,7 +22,7 @@ enum class PagesPrinted { Done, NotStarted, Failed };
 // Begins the document, prints every page and ends the document. header gives
 // the header text of the page being begun; it is asked afresh for each page.
 PagesPrinted printPages(PrintingSurface &surface, const PrintTarget &target, const QList<PageBody> &pages,
-                        const std::function<QString()> &header);
+    const std::function<QString()> &header);
 
 // The distance from one body line to the next: the font's line height, closed
 // up where 66 such lines would run into the footer of the sheet (as 10 pt

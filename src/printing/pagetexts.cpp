@@ -17,13 +17,13 @@ QString makerLine()
 QString pageHeader(const QString &companyName, const QString &companyNote, QDate date)
 {
     return companyName + Separator + companyNote + Separator + ResText(1073) + QLatin1Char(' ')
-           + QLocale::system().toString(date, QLocale::ShortFormat);
+        + QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
 QString storedPageHeader(QDate date)
 {
-    return pageHeader(ReadSetting(QStringLiteral("CpyName"), QString()), ReadSetting(QStringLiteral("CpyAdd"), QString()),
-                      date);
+    return pageHeader(
+        ReadSetting(QStringLiteral("CpyName"), QString()), ReadSetting(QStringLiteral("CpyAdd"), QString()), date);
 }
 
 QString pageFooter(int pageNumber)

@@ -66,7 +66,8 @@ QString failureMessage(const PrintJobResult &result)
     return {};
 }
 
-// Steps 6 onwards, once the dialog has closed with OK.
+// After OK in the dialog: the chosen printer becomes current, then the text
+// goes through the working file onto pages.
 void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &printers)
 {
     AppState &state = appState();
@@ -85,8 +86,8 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
 
     const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
     const QString text = workingFileText(range, view.wholeText(), view.selectedText());
-    const PrintJobResult result =
-        printThroughWorkingFile(surface, target, text, [] { return storedPageHeader(QDate::currentDate()); });
+    const PrintJobResult result
+        = printThroughWorkingFile(surface, target, text, [] { return storedPageHeader(QDate::currentDate()); });
     if (result.outcome != PrintJobResult::Printed)
         desktop().showMessage(window, failureMessage(result));
 }

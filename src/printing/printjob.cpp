@@ -22,27 +22,27 @@ QString writeWorkingFile(const QString &text)
 }
 } // namespace
 
-PrintJobResult printThroughWorkingFile(PrintingSurface &surface, const PrintTarget &target, const QString &text,
-                                       const std::function<QString()> &header)
+PrintJobResult printThroughWorkingFile(
+    PrintingSurface &surface, const PrintTarget &target, const QString &text, const std::function<QString()> &header)
 {
     if (const QString error = writeWorkingFile(text); !error.isEmpty())
-        return {PrintJobResult::WorkingFileNotWritten, error};
+        return { PrintJobResult::WorkingFileNotWritten, error };
 
     QFile file(WorkingFile());
     if (!file.open(QIODevice::ReadOnly))
-        return {PrintJobResult::WorkingFileNotRead, file.errorString()};
+        return { PrintJobResult::WorkingFileNotRead, file.errorString() };
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {PrintJobResult::WorkingFileNotRead, file.errorString()};
+        return { PrintJobResult::WorkingFileNotRead, file.errorString() };
     file.close();
 
     switch (printPages(surface, target, paginate(content), header)) {
     case PagesPrinted::Done:
         return {};
     case PagesPrinted::NotStarted:
-        return {PrintJobResult::NotStarted, surface.errorString()};
+        return { PrintJobResult::NotStarted, surface.errorString() };
     case PagesPrinted::Failed:
         break;
     }
-    return {PrintJobResult::Failed, surface.errorString()};
+    return { PrintJobResult::Failed, surface.errorString() };
 }

@@ -15,5 +15,5 @@ struct PrintJobResult
 };
 
 // header gives the header text of the page being begun (see printPages).
-PrintJobResult printThroughWorkingFile(PrintingSurface &surface, const PrintTarget &target, const QString &text,
-                                       const std::function<QString()> &header);
+PrintJobResult printThroughWorkingFile(
+    PrintingSurface &surface, const PrintTarget &target, const QString &text, const std::function<QString()> &header);

@@ -83,7 +83,6 @@ void QPrinterSurface::setFont(const PrintFont &font)
     qfont.setBold(font.bold);
     qfont.setItalic(font.italic);
     m_painter.setFont(qfont);
-    m_qfont = qfont;
     m_rawFont = QRawFont::fromFont(qfont);
     const QFontMetricsF metrics(qfont, m_printer.get());
     m_ascent = metrics.ascent();
@@ -93,8 +92,8 @@ void QPrinterSurface::setFont(const PrintFont &font)
 // Lines of a protocol are plain text in one font: their glyphs are looked up
 // directly, without a text layout; blanks, which print nothing, are left out,
 // and glyphs sit on whole twips (half a twip off at most), which keeps the
-// page descriptions short. That more than halves the time a long protocol
-// takes to print.
+// page descriptions short. A long protocol prints in about two thirds of the
+// time the text layout would take.
 bool QPrinterSurface::drawGlyphs(const QString &text)
 {
     if (!m_rawFont.isValid())

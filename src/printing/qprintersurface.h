@@ -5,7 +5,6 @@
 // it means on any printer resolution.
 #include "printing/printingsurface.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QRawFont>
 #include <memory>
@@ -41,7 +40,6 @@ private:
     QPainter m_painter;
     QString m_targetName;
     PrintFont m_font;
-    QFont m_qfont;
     QRawFont m_rawFont;
     qreal m_ascent = 0;
     qreal m_lineHeight = 0;

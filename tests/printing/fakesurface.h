@@ -12,7 +12,7 @@ public:
     QStringList printers;
     QString systemDefault;
     qreal fontLineHeight = 226; // for every font
-    qreal sheetHeight = 16838;  // A4
+    qreal sheetHeight = 16838; // A4
     bool canBegin = true;
     bool canEnd = true;
 

@@ -40,8 +40,7 @@ public:
 using DialogHand = std::function<void(DataPrint &)>;
 
 // Runs the command; hand acts in its dialog. False when no dialog opened.
-template<typename Window>
-bool runPrintCommand(Window &window, const DialogHand &hand)
+template <typename Window> bool runPrintCommand(Window &window, const DialogHand &hand)
 {
     bool opened = false;
     QTimer timer;
@@ -91,7 +90,7 @@ inline QString popplerOutput(const QString &tool, const QStringList &arguments)
 
 inline int pdfPageCount(const QString &pdf)
 {
-    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), { pdf });
     for (const QString &line : info.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
@@ -102,7 +101,7 @@ inline int pdfPageCount(const QString &pdf)
 // The text of each page, laid out as printed.
 inline QStringList pdfPageTexts(const QString &pdf)
 {
-    QStringList pages = popplerOutput(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
+    QStringList pages = popplerOutput(QStringLiteral("pdftotext"), { "-layout", pdf, "-" }).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;

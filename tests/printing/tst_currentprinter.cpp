@@ -25,9 +25,9 @@ void tst_CurrentPrinter::startWith_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("pdf");
 
-    QTest::newRow("the system's default") << "Laser" << QStringList{"Ink", "Laser"} << "Laser" << false;
-    QTest::newRow("no default: the first printer") << "" << QStringList{"Ink", "Laser"} << "Ink" << false;
-    QTest::newRow("no printer: a PDF file") << "" << QStringList{} << Pdf << true;
+    QTest::newRow("the system's default") << "Laser" << QStringList { "Ink", "Laser" } << "Laser" << false;
+    QTest::newRow("no default: the first printer") << "" << QStringList { "Ink", "Laser" } << "Ink" << false;
+    QTest::newRow("no printer: a PDF file") << "" << QStringList {} << Pdf << true;
 }
 
 void tst_CurrentPrinter::startWith()
@@ -45,10 +45,10 @@ void tst_CurrentPrinter::startWith()
 void tst_CurrentPrinter::startsOncePerRun()
 {
     resetCurrentPrinter();
-    currentPrinter().startWith(QStringLiteral("Laser"), {"Laser", "Ink"}, Pdf);
-    currentPrinter().switchTo(QStringLiteral("Ink"), {"Laser", "Ink"}, Pdf);
+    currentPrinter().startWith(QStringLiteral("Laser"), { "Laser", "Ink" }, Pdf);
+    currentPrinter().switchTo(QStringLiteral("Ink"), { "Laser", "Ink" }, Pdf);
     // The next command starts from the printer chosen last, not the default.
-    currentPrinter().startWith(QStringLiteral("Laser"), {"Laser", "Ink"}, Pdf);
+    currentPrinter().startWith(QStringLiteral("Laser"), { "Laser", "Ink" }, Pdf);
     QCOMPARE(currentPrinter().name(), QStringLiteral("Ink"));
     resetCurrentPrinter();
     QVERIFY(!currentPrinter().isStarted());
@@ -60,11 +60,16 @@ void tst_CurrentPrinter::switchTo_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("pdf");
 
-    QTest::newRow("same printer") << "Laser" << "Laser" << false;
-    QTest::newRow("another installed printer") << "Ink" << "Ink" << false;
-    QTest::newRow("case counts: no match, stays") << "ink" << "Laser" << false;
-    QTest::newRow("unknown name: stays") << "Gone" << "Laser" << false;
-    QTest::newRow("empty name: stays") << "" << "Laser" << false;
+    QTest::newRow("same printer") << "Laser"
+                                  << "Laser" << false;
+    QTest::newRow("another installed printer") << "Ink"
+                                               << "Ink" << false;
+    QTest::newRow("case counts: no match, stays") << "ink"
+                                                  << "Laser" << false;
+    QTest::newRow("unknown name: stays") << "Gone"
+                                         << "Laser" << false;
+    QTest::newRow("empty name: stays") << ""
+                                       << "Laser" << false;
     QTest::newRow("the PDF entry") << Pdf << Pdf << true;
 }
 
@@ -74,8 +79,8 @@ void tst_CurrentPrinter::switchTo()
     QFETCH(QString, name);
     QFETCH(bool, pdf);
     CurrentPrinter printer;
-    printer.startWith(QStringLiteral("Laser"), {"Laser", "Ink"}, Pdf);
-    printer.switchTo(wanted, {"Laser", "Ink"}, Pdf);
+    printer.startWith(QStringLiteral("Laser"), { "Laser", "Ink" }, Pdf);
+    printer.switchTo(wanted, { "Laser", "Ink" }, Pdf);
     QCOMPARE(printer.name(), name);
     QCOMPARE(printer.isPdfFile(), pdf);
 }

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 namespace {
-const QStringList Printers{"Laser", "Ink", "laser"};
+const QStringList Printers { "Laser", "Ink", "laser" };
 
 struct Controls
 {
@@ -75,7 +75,7 @@ void tst_DataPrint::presets_data()
     QTest::newRow("with a selection") << Printers << "Laser" << qint16(1) << "Laser" << true;
     QTest::newRow("case counts") << Printers << "laser" << qint16(0) << "laser" << false;
     QTest::newRow("PDF file") << Printers << "PDF file" << qint16(0) << "PDF file" << false;
-    QTest::newRow("no printer installed") << QStringList{} << "PDF file" << qint16(1) << "PDF file" << true;
+    QTest::newRow("no printer installed") << QStringList {} << "PDF file" << qint16(1) << "PDF file" << true;
     QTest::newRow("printer gone: nothing selected") << Printers << "Gone" << qint16(0) << "" << false;
 }
 
@@ -90,7 +90,7 @@ void tst_DataPrint::presets()
 
     DataPrint dialog(printers);
     Controls controls(dialog);
-    QCOMPARE(controls.entries(), printers + QStringList{"PDF file"});
+    QCOMPARE(controls.entries(), printers + QStringList { "PDF file" });
     QCOMPARE(controls.combo->currentText(), selected);
     QCOMPARE(controls.all->isChecked(), !optSel);
     QCOMPARE(controls.selection->isChecked(), optSel);
@@ -187,12 +187,13 @@ void tst_DataPrint::window()
     QCOMPARE(controls.all->parentWidget(), controls.frame);
     QCOMPARE(controls.selection->parentWidget(), controls.frame);
 
-    QList<QWidget *> tabOrder{controls.ok};
+    QList<QWidget *> tabOrder { controls.ok };
     for (QWidget *w = controls.ok->nextInFocusChain(); w != controls.ok; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus)
             tabOrder << w;
     }
-    QCOMPARE(tabOrder, (QList<QWidget *>{controls.ok, controls.cancel, controls.combo, controls.all, controls.selection}));
+    QCOMPARE(tabOrder,
+        (QList<QWidget *> { controls.ok, controls.cancel, controls.combo, controls.all, controls.selection }));
 }
 
 void tst_DataPrint::enterPressesTheFocusedButtonOnly_data()
@@ -229,14 +230,16 @@ void tst_DataPrint::captions_data()
     QTest::addColumn<QStringList>("texts"); // window, frame, all, selection, OK, Cancel, PDF entry
 
     QTest::newRow("English") << OffsetEnglish
-                             << QStringList{"Print data", "Print", "All", "Selected", "OK", "Cancel", "PDF file"};
+                             << QStringList { "Print data", "Print", "All", "Selected", "OK", "Cancel", "PDF file" };
     QTest::newRow("German") << OffsetGerman
-                            << QStringList{"Daten drucken", "Drucken", "Alle", "Markierung", "OK", "Abbrechen", "PDF-Datei"};
+                            << QStringList { "Daten drucken", "Drucken", "Alle", "Markierung", "OK", "Abbrechen",
+                                   "PDF-Datei" };
     QTest::newRow("Spanish") << OffsetSpanish
-                             << QStringList{"Imprimir datos", "Imprimir", "Todo", "Seleccionado", "Aceptar", "Cancelar",
-                                            "Archivo PDF"};
+                             << QStringList { "Imprimir datos", "Imprimir", "Todo", "Seleccionado", "Aceptar",
+                                    "Cancelar", "Archivo PDF" };
     QTest::newRow("Italian") << OffsetItalian
-                             << QStringList{"Stampa dati", "Stampa", "Tutto", "Seleziona", "OK", "Cancella", "File PDF"};
+                             << QStringList { "Stampa dati", "Stampa", "Tutto", "Seleziona", "OK", "Cancella",
+                                    "File PDF" };
 }
 
 void tst_DataPrint::captions()
@@ -246,9 +249,9 @@ void tst_DataPrint::captions()
     appState().LangOffset = langOffset;
     DataPrint dialog(Printers);
     Controls controls(dialog);
-    const QStringList shown{dialog.windowTitle(), controls.frame->title(), controls.all->text(),
-                            controls.selection->text(), controls.ok->text(), controls.cancel->text(),
-                            controls.combo->itemText(controls.combo->count() - 1)};
+    const QStringList shown { dialog.windowTitle(), controls.frame->title(), controls.all->text(),
+        controls.selection->text(), controls.ok->text(), controls.cancel->text(),
+        controls.combo->itemText(controls.combo->count() - 1) };
     QCOMPARE(shown, texts);
 }
 

@@ -39,15 +39,28 @@ void tst_PagePrinter::pageLayout()
 {
     FakeSurface surface;
     surface.sheetHeight = 20000; // room enough for 66 lines of the font's own height
-    const QList<PageBody> pages{{"first", ""}};
-    const auto result = printPages(surface, PrintTarget{QStringLiteral("Laser"), {}}, pages, [] { return QStringLiteral("H"); });
+    const QList<PageBody> pages { { "first", "" } };
+    const auto result
+        = printPages(surface, PrintTarget { QStringLiteral("Laser"), {} }, pages, [] { return QStringLiteral("H"); });
 
     QCOMPARE(result, PagesPrinted::Done);
-    const QStringList expected{
+    const QStringList expected {
         "begin Laser",
-        "font Courier New 10 bi", "x 1100", "y 550", "line H",
-        "font Courier New 8 bi", "x 1100", "y 18560", "line " + pageFooter(1),
-        "font Courier New 10 ", "x 1100", "y 1100", "line first", "x 1100", "y 1326", "line ",
+        "font Courier New 10 bi",
+        "x 1100",
+        "y 550",
+        "line H",
+        "font Courier New 8 bi",
+        "x 1100",
+        "y 18560",
+        "line " + pageFooter(1),
+        "font Courier New 10 ",
+        "x 1100",
+        "y 1100",
+        "line first",
+        "x 1100",
+        "y 1326",
+        "line ",
         "end",
     };
     QCOMPARE(surface.calls, expected);
@@ -57,8 +70,8 @@ void tst_PagePrinter::everyPageHasItsHeaderAndFooter()
 {
     FakeSurface surface;
     int headersAsked = 0;
-    const auto result = printPages(surface, PrintTarget{{}, QStringLiteral("/tmp/x.pdf")}, pagesOf(133),
-                                   [&] { return QStringLiteral("header %1").arg(++headersAsked); });
+    const auto result = printPages(surface, PrintTarget { {}, QStringLiteral("/tmp/x.pdf") }, pagesOf(133),
+        [&] { return QStringLiteral("header %1").arg(++headersAsked); });
 
     QCOMPARE(result, PagesPrinted::Done);
     QCOMPARE(surface.calls.first(), "begin /tmp/x.pdf");
@@ -66,9 +79,9 @@ void tst_PagePrinter::everyPageHasItsHeaderAndFooter()
     QCOMPARE(surface.calls.last(), "end");
     const QStringList lines = surface.lines();
     QCOMPARE(lines.size(), 133 + 3 * 2);
-    QCOMPARE(lines.mid(0, 3), (QStringList{"header 1", pageFooter(1), "line 1"}));
-    QCOMPARE(lines.mid(68, 3), (QStringList{"header 2", pageFooter(2), "line 67"}));
-    QCOMPARE(lines.mid(136, 3), (QStringList{"header 3", pageFooter(3), "line 133"}));
+    QCOMPARE(lines.mid(0, 3), (QStringList { "header 1", pageFooter(1), "line 1" }));
+    QCOMPARE(lines.mid(68, 3), (QStringList { "header 2", pageFooter(2), "line 67" }));
+    QCOMPARE(lines.mid(136, 3), (QStringList { "header 3", pageFooter(3), "line 133" }));
     // A new page comes only between pages, right before the next header.
     QCOMPARE(surface.calls[surface.calls.indexOf("page") - 1], "line line 66");
 }
@@ -76,7 +89,7 @@ void tst_PagePrinter::everyPageHasItsHeaderAndFooter()
 void tst_PagePrinter::bodyLinesAreDecoded()
 {
     FakeSurface surface;
-    printPages(surface, PrintTarget{QStringLiteral("Laser"), {}}, {{"\xC4\x80\xFF"}}, [] { return QString(); });
+    printPages(surface, PrintTarget { QStringLiteral("Laser"), {} }, { { "\xC4\x80\xFF" } }, [] { return QString(); });
     QCOMPARE(surface.lines().last(), QString::fromUtf8("Ä€ÿ"));
 }
 
@@ -100,8 +113,9 @@ void tst_PagePrinter::failures()
     FakeSurface surface;
     surface.canBegin = canBegin;
     surface.canEnd = canEnd;
-    QCOMPARE(printPages(surface, PrintTarget{QStringLiteral("Laser"), {}}, {{"a", "b"}}, [] { return QString(); }),
-             result);
+    QCOMPARE(
+        printPages(surface, PrintTarget { QStringLiteral("Laser"), {} }, { { "a", "b" } }, [] { return QString(); }),
+        result);
     QCOMPARE(surface.calls.size(), calls);
 }
 

@@ -38,11 +38,25 @@ void tst_PageTexts::headerAndFooter_data()
     QTest::addColumn<QString>("headerStart");
     QTest::addColumn<QString>("footerEnd");
 
-    QTest::newRow("English") << OffsetEnglish << "Acme" << "Line 3" << "Acme - Line 3 - Date: " << "Page: 12";
-    QTest::newRow("German") << OffsetGerman << "Acme" << "Halle 2" << "Acme - Halle 2 - Datum: " << "Seite: 12";
-    QTest::newRow("Spanish") << OffsetSpanish << "Acme" << "Nave" << "Acme - Nave - Fecha: " << QString::fromUtf8("Página: 12");
-    QTest::newRow("Italian") << OffsetItalian << "Acme" << "Reparto" << "Acme - Reparto - Data: " << "Pagina: 12";
-    QTest::newRow("empty details keep both separators") << OffsetEnglish << "" << "" << " -  - Date: " << "Page: 12";
+    QTest::newRow("English") << OffsetEnglish << "Acme"
+                             << "Line 3"
+                             << "Acme - Line 3 - Date: "
+                             << "Page: 12";
+    QTest::newRow("German") << OffsetGerman << "Acme"
+                            << "Halle 2"
+                            << "Acme - Halle 2 - Datum: "
+                            << "Seite: 12";
+    QTest::newRow("Spanish") << OffsetSpanish << "Acme"
+                             << "Nave"
+                             << "Acme - Nave - Fecha: " << QString::fromUtf8("Página: 12");
+    QTest::newRow("Italian") << OffsetItalian << "Acme"
+                             << "Reparto"
+                             << "Acme - Reparto - Data: "
+                             << "Pagina: 12";
+    QTest::newRow("empty details keep both separators") << OffsetEnglish << ""
+                                                        << ""
+                                                        << " -  - Date: "
+                                                        << "Page: 12";
 }
 
 void tst_PageTexts::headerAndFooter()

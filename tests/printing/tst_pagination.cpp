@@ -58,30 +58,31 @@ void tst_Pagination::paginate_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Pages>("pages");
 
-    QTest::newRow("empty text: nothing") << QByteArray() << Pages{};
-    QTest::newRow("one line without line end") << QByteArray("only") << Pages{{"only"}};
-    QTest::newRow("last line without line end is printed") << QByteArray("a\r\nb") << Pages{{"a", "b"}};
-    QTest::newRow("final line break adds no line") << QByteArray("a\r\nb\r\n") << Pages{{"a", "b"}};
-    QTest::newRow("two final line breaks: one empty line") << QByteArray("a\r\n\r\n") << Pages{{"a", ""}};
-    QTest::newRow("a line break alone: one empty line") << QByteArray("\r\n") << Pages{{""}};
-    QTest::newRow("66 lines + line end: one page") << numberedLines(1, 66) << Pages{numbered(1, 66)};
-    QTest::newRow("67 lines: second page with one line") << numberedLines(1, 67) << Pages{numbered(1, 66), {"line 67"}};
+    QTest::newRow("empty text: nothing") << QByteArray() << Pages {};
+    QTest::newRow("one line without line end") << QByteArray("only") << Pages { { "only" } };
+    QTest::newRow("last line without line end is printed") << QByteArray("a\r\nb") << Pages { { "a", "b" } };
+    QTest::newRow("final line break adds no line") << QByteArray("a\r\nb\r\n") << Pages { { "a", "b" } };
+    QTest::newRow("two final line breaks: one empty line") << QByteArray("a\r\n\r\n") << Pages { { "a", "" } };
+    QTest::newRow("a line break alone: one empty line") << QByteArray("\r\n") << Pages { { "" } };
+    QTest::newRow("66 lines + line end: one page") << numberedLines(1, 66) << Pages { numbered(1, 66) };
+    QTest::newRow("67 lines: second page with one line")
+        << numberedLines(1, 67) << Pages { numbered(1, 66), { "line 67" } };
     QTest::newRow("133 lines: three pages")
-        << numberedLines(1, 133) << Pages{numbered(1, 66), numbered(67, 132), {"line 133"}};
+        << numberedLines(1, 133) << Pages { numbered(1, 66), numbered(67, 132), { "line 133" } };
     QTest::newRow("ends in a form-feed line: no empty extra page")
-        << QByteArray("a\r\n\f\r\n") << Pages{{"a", ""}};
-    QTest::newRow("ends in a form feed without line end") << QByteArray("a\r\n\f") << Pages{{"a", ""}};
+        << QByteArray("a\r\n\f\r\n") << Pages { { "a", "" } };
+    QTest::newRow("ends in a form feed without line end") << QByteArray("a\r\n\f") << Pages { { "a", "" } };
     QTest::newRow("two form-feed lines: a page of one empty line")
-        << QByteArray("a\r\n\f\r\n\f\r\nb") << Pages{{"a", ""}, {""}, {"b"}};
+        << QByteArray("a\r\n\f\r\n\f\r\nb") << Pages { { "a", "" }, { "" }, { "b" } };
     QTest::newRow("form feed inside a line blanks the whole line")
-        << QByteArray("a\r\nx\fy\r\nb") << Pages{{"a", ""}, {"b"}};
+        << QByteArray("a\r\nx\fy\r\nb") << Pages { { "a", "" }, { "b" } };
     QTest::newRow("form feed as the 66th line ends the page once")
-        << numberedLines(1, 65) + "\f\r\nx" << Pages{numbered(1, 65) << "", {"x"}};
+        << numberedLines(1, 65) + "\f\r\nx" << Pages { numbered(1, 65) << "", { "x" } };
     QTest::newRow("form feed as the 67th line: a page of one empty line")
-        << numberedLines(1, 66) + "\f\r\nx" << Pages{numbered(1, 66), {""}, {"x"}};
+        << numberedLines(1, 66) + "\f\r\nx" << Pages { numbered(1, 66), { "" }, { "x" } };
     QTest::newRow("selection: three empty lines count toward the first page")
-        << "\r\n\r\n\r\n" + numberedLines(1, 70) << Pages{empties(3) + numbered(1, 63), numbered(64, 70)};
-    QTest::newRow("lone LF stays inside its line") << QByteArray("a\nb") << Pages{{"a\nb"}};
+        << "\r\n\r\n\r\n" + numberedLines(1, 70) << Pages { empties(3) + numbered(1, 63), numbered(64, 70) };
+    QTest::newRow("lone LF stays inside its line") << QByteArray("a\nb") << Pages { { "a\nb" } };
 }
 
 void tst_Pagination::paginate()

@@ -106,7 +106,7 @@ void tst_PrintCommand::initTestCase()
     // only place to print to is a PDF file.
     qputenv("CUPS_SERVER", (TestEnvironment::root() + QStringLiteral("/no-cups.sock")).toLocal8Bit());
     QVERIFY(m_pdfDir.isValid());
-    for (const char *tool : {"pdfinfo", "pdftotext", "pdffonts"})
+    for (const char *tool : { "pdfinfo", "pdftotext", "pdffonts" })
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), "poppler-utils is needed");
 }
 
@@ -132,7 +132,7 @@ void tst_PrintCommand::cleanup()
 void tst_PrintCommand::useFakePrinters()
 {
     m_fake = std::make_shared<FakeSurface>();
-    m_fake->printers = {"Laser", "Ink"};
+    m_fake->printers = { "Laser", "Ink" };
     m_fake->systemDefault = QStringLiteral("Laser");
     m_desktop->surface = m_fake;
 }
@@ -180,7 +180,7 @@ void tst_PrintCommand::presetsAndPrinterSwitch()
     QCOMPARE(preselected, QStringLiteral("Laser"));
     QVERIFY(!optSel);
     QCOMPARE(m_fake->target.printerName, QStringLiteral("Ink"));
-    QCOMPARE(m_fake->lines().mid(2), (QStringList{"first", "second"}));
+    QCOMPARE(m_fake->lines().mid(2), (QStringList { "first", "second" }));
 
     QTextCursor cursor = m_window->textView().textCursor();
     cursor.setPosition(0);
@@ -191,7 +191,7 @@ void tst_PrintCommand::presetsAndPrinterSwitch()
     QCOMPARE(preselected, QStringLiteral("Ink"));
     QVERIFY(optSel);
     QCOMPARE(m_fake->target.printerName, QStringLiteral("Ink"));
-    QCOMPARE(m_fake->lines().mid(2), (QStringList{"", "", "", "fir"}));
+    QCOMPARE(m_fake->lines().mid(2), (QStringList { "", "", "", "fir" }));
     QCOMPARE(workingFileBytes(), QByteArray("\r\n\r\n\r\nfir\r\n"));
 }
 
@@ -213,7 +213,7 @@ void tst_PrintCommand::failuresAreReported()
     m_fake->canEnd = false;
     m_window->textView().setPlainText(QStringLiteral("text"));
     QVERIFY(runPrintCommand(*m_window, pressOk()));
-    QCOMPARE(m_desktop->messages, QStringList{ResText(qint16(messageId)).arg(QStringLiteral("fake failure"))});
+    QCOMPARE(m_desktop->messages, QStringList { ResText(qint16(messageId)).arg(QStringLiteral("fake failure")) });
 }
 
 void tst_PrintCommand::workingFileNotWritable()
@@ -268,7 +268,7 @@ void tst_PrintCommand::noPrinterInstalled()
         preselected = combo->currentText();
         pressOk()(dialog);
     });
-    QCOMPARE(entries, QStringList{"PDF file"});
+    QCOMPARE(entries, QStringList { "PDF file" });
     QCOMPARE(preselected, QStringLiteral("PDF file"));
     QCOMPARE(m_desktop->pdfFileAsked, 1);
     QVERIFY(m_desktop->messages.isEmpty());
@@ -286,36 +286,39 @@ void tst_PrintCommand::printsToPdf_data()
     QTest::addColumn<PageStrings>("absent");
 
     QTest::newRow("one line without line end")
-        << "only line" << -1 << -1 << false << QList<int>{1} << PageStrings{{"only line", "Page: 1", "Date: "}}
-        << PageStrings{{}};
+        << "only line" << -1 << -1 << false << QList<int> { 1 } << PageStrings { { "only line", "Page: 1", "Date: " } }
+        << PageStrings { {} };
     QTest::newRow("Windows-1252 characters and blanks")
-        << QString::fromUtf8("Grüße  € 5,00  Ätzung") << -1 << -1 << false << QList<int>{1}
-        << PageStrings{{QString::fromUtf8("Grüße"), QString::fromUtf8("€ 5,00"), QString::fromUtf8("Ätzung")}}
-        << PageStrings{{}};
+        << QString::fromUtf8("Grüße  € 5,00  Ätzung") << -1 << -1 << false << QList<int> { 1 }
+        << PageStrings { { QString::fromUtf8("Grüße"), QString::fromUtf8("€ 5,00"), QString::fromUtf8("Ätzung") } }
+        << PageStrings { {} };
     QTest::newRow("66 lines and a line end: one page")
-        << numberedLines(1, 66) + "\n" << -1 << -1 << false << QList<int>{66}
-        << PageStrings{{"line 1\n", "line 66", "Page: 1"}} << PageStrings{{"Page: 2"}};
-    QTest::newRow("67 lines: two pages")
-        << numberedLines(1, 67) << -1 << -1 << false << QList<int>{66, 1}
-        << PageStrings{{"line 66", "Page: 1"}, {"line 67", "Page: 2", "Date: "}} << PageStrings{{"line 67"}, {"line 66"}};
+        << numberedLines(1, 66) + "\n"
+        << -1 << -1 << false << QList<int> { 66 } << PageStrings { { "line 1\n", "line 66", "Page: 1" } }
+        << PageStrings { { "Page: 2" } };
+    QTest::newRow("67 lines: two pages") << numberedLines(1, 67) << -1 << -1 << false << QList<int> { 66, 1 }
+                                         << PageStrings { { "line 66", "Page: 1" }, { "line 67", "Page: 2", "Date: " } }
+                                         << PageStrings { { "line 67" }, { "line 66" } };
     QTest::newRow("ends with a form-feed line: no empty extra page")
-        << "a\nb\n\f" << -1 << -1 << false << QList<int>{2} << PageStrings{{"Page: 1"}} << PageStrings{{}};
+        << "a\nb\n\f" << -1 << -1 << false << QList<int> { 2 } << PageStrings { { "Page: 1" } } << PageStrings { {} };
     QTest::newRow("two form-feed lines: a page of one empty line")
-        << "a\n\f\n\f\nb" << -1 << -1 << false << QList<int>{1, 0, 1}
-        << PageStrings{{"Page: 1"}, {"Page: 2"}, {"Page: 3"}} << PageStrings{{}, {}, {}};
+        << "a\n\f\n\f\nb" << -1 << -1 << false << QList<int> { 1, 0, 1 }
+        << PageStrings { { "Page: 1" }, { "Page: 2" }, { "Page: 3" } } << PageStrings { {}, {}, {} };
     QTest::newRow("form feed inside a line blanks the whole line")
-        << "a\nx\fHIDDEN\nb" << -1 << -1 << false << QList<int>{1, 1} << PageStrings{{"a"}, {"b"}}
-        << PageStrings{{"HIDDEN"}, {"HIDDEN"}};
+        << "a\nx\fHIDDEN\nb" << -1 << -1 << false << QList<int> { 1, 1 } << PageStrings { { "a" }, { "b" } }
+        << PageStrings { { "HIDDEN" }, { "HIDDEN" } };
     QTest::newRow("selection: three empty lines, then 63 lines on page 1")
-        << numberedLines(1, 70) << 0 << int(numberedLines(1, 70).size()) << true << QList<int>{63, 7}
-        << PageStrings{{"line 1\n", "line 63"}, {"line 64", "line 70", "Page: 2"}} << PageStrings{{"line 64"}, {}};
+        << numberedLines(1, 70) << 0 << int(numberedLines(1, 70).size()) << true << QList<int> { 63, 7 }
+        << PageStrings { { "line 1\n", "line 63" }, { "line 64", "line 70", "Page: 2" } }
+        << PageStrings { { "line 64" }, {} };
     QTest::newRow("selection ending inside a line")
-        << "first\nsecond\nthird" << 6 << 16 << true << QList<int>{2} << PageStrings{{"second", "thi"}}
-        << PageStrings{{"first", "third"}};
+        << "first\nsecond\nthird" << 6 << 16 << true << QList<int> { 2 } << PageStrings { { "second", "thi" } }
+        << PageStrings { { "first", "third" } };
     QTest::newRow("OptSel without a selection prints everything")
-        << "first\nsecond" << -1 << -1 << true << QList<int>{2} << PageStrings{{"first", "second"}} << PageStrings{{}};
-    QTest::newRow("a selection, but All chosen")
-        << "first\nsecond" << 0 << 3 << false << QList<int>{2} << PageStrings{{"first", "second"}} << PageStrings{{}};
+        << "first\nsecond" << -1 << -1 << true << QList<int> { 2 } << PageStrings { { "first", "second" } }
+        << PageStrings { {} };
+    QTest::newRow("a selection, but All chosen") << "first\nsecond" << 0 << 3 << false << QList<int> { 2 }
+                                                 << PageStrings { { "first", "second" } } << PageStrings { {} };
 }
 
 void tst_PrintCommand::printsToPdf()
@@ -348,9 +351,11 @@ void tst_PrintCommand::printsToPdf()
         QVERIFY2(lines.last().trimmed().endsWith(QStringLiteral(" - Page: %1").arg(i + 1)), qPrintable(lines.last()));
         QCOMPARE(lines.size() - 2, textLinesPerPage[i]);
         for (const QString &expected : present.value(i))
-            QVERIFY2(pages[i].contains(expected), qPrintable(QStringLiteral("page %1 lacks %2").arg(i + 1).arg(expected)));
+            QVERIFY2(
+                pages[i].contains(expected), qPrintable(QStringLiteral("page %1 lacks %2").arg(i + 1).arg(expected)));
         for (const QString &unexpected : absent.value(i))
-            QVERIFY2(!pages[i].contains(unexpected), qPrintable(QStringLiteral("page %1 has %2").arg(i + 1).arg(unexpected)));
+            QVERIFY2(!pages[i].contains(unexpected),
+                qPrintable(QStringLiteral("page %1 has %2").arg(i + 1).arg(unexpected)));
     }
 }
 
@@ -361,13 +366,14 @@ void tst_PrintCommand::pageLayout()
     const QString pdf = printToPdf(pressOk());
 
     // Word boxes in points from the top-left of the sheet.
-    const QString boxes = popplerOutput(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    const QString boxes = popplerOutput(QStringLiteral("pdftotext"), { "-bbox", pdf, "-" });
     auto box = [&](const QString &word) {
-        const QRegularExpression pattern(QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">%1<)re")
-                                             .arg(QRegularExpression::escape(word)));
+        const QRegularExpression pattern(
+            QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">%1<)re")
+                .arg(QRegularExpression::escape(word)));
         const QRegularExpressionMatch match = pattern.match(boxes);
         return match.hasMatch() ? QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
-                                         QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))
+                   QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))
                                 : QRectF();
     };
     QPrinter printer(QPrinter::HighResolution);
@@ -382,7 +388,7 @@ void tst_PrintCommand::pageLayout()
     QVERIFY2(!header.isNull() && !footer.isNull() && !body.isNull() && !second.isNull(), qPrintable(boxes));
     constexpr qreal tolerance = 1.5; // points
     // 1100 twips = 55 pt, 550 twips = 27.5 pt, 1440 twips = 72 pt.
-    for (const QRectF &word : {header, footer, body})
+    for (const QRectF &word : { header, footer, body })
         QVERIFY(qAbs(word.left() - (area.left() + 55)) < tolerance);
     QVERIFY(qAbs(header.top() - (area.top() + 27.5)) < tolerance);
     QVERIFY(qAbs(body.top() - (area.top() + 55)) < tolerance);
@@ -395,9 +401,9 @@ void tst_PrintCommand::pageLayout()
     QVERIFY(second.top() - body.top() > 10 && second.top() - body.top() < 12);
 
     // "Courier New", or its metric twin where it is missing.
-    const QString fonts = popplerOutput(QStringLiteral("pdffonts"), {pdf});
+    const QString fonts = popplerOutput(QStringLiteral("pdffonts"), { pdf });
     QVERIFY2(fonts.contains(QLatin1String("CourierNew")) || fonts.contains(QLatin1String("LiberationMono")),
-             qPrintable(fonts));
+        qPrintable(fonts));
 }
 
 void tst_PrintCommand::languages_data()
@@ -406,10 +412,13 @@ void tst_PrintCommand::languages_data()
     QTest::addColumn<QString>("dateLabel");
     QTest::addColumn<QString>("pageLabel");
 
-    QTest::newRow("English") << OffsetEnglish << "Date: " << "Page: 1";
-    QTest::newRow("German") << OffsetGerman << "Datum: " << "Seite: 1";
+    QTest::newRow("English") << OffsetEnglish << "Date: "
+                             << "Page: 1";
+    QTest::newRow("German") << OffsetGerman << "Datum: "
+                            << "Seite: 1";
     QTest::newRow("Spanish") << OffsetSpanish << "Fecha: " << QString::fromUtf8("Página: 1");
-    QTest::newRow("Italian") << OffsetItalian << "Data: " << "Pagina: 1";
+    QTest::newRow("Italian") << OffsetItalian << "Data: "
+                             << "Pagina: 1";
 }
 
 void tst_PrintCommand::languages()
@@ -432,9 +441,15 @@ void tst_PrintCommand::companyDetails_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("header"); // a pattern
 
-    QTest::newRow("both") << "Acme Welding" << "Hall 4" << "^\\s*Acme Welding - Hall 4 - Date: ";
-    QTest::newRow("empty: both separators all the same") << "" << "" << "^\\s*-\\s+-\\s+Date: ";
-    QTest::newRow("note only") << "" << "Hall 4" << "^\\s*-\\s+Hall 4 - Date: ";
+    QTest::newRow("both") << "Acme Welding"
+                          << "Hall 4"
+                          << "^\\s*Acme Welding - Hall 4 - Date: ";
+    QTest::newRow("empty: both separators all the same") << ""
+                                                         << ""
+                                                         << "^\\s*-\\s+-\\s+Date: ";
+    QTest::newRow("note only") << ""
+                               << "Hall 4"
+                               << "^\\s*-\\s+Hall 4 - Date: ";
 }
 
 void tst_PrintCommand::companyDetails()
@@ -447,7 +462,8 @@ void tst_PrintCommand::companyDetails()
     m_window->textView().setPlainText(QStringLiteral("text"));
     const QString pdf = printToPdf(pressOk());
     const QString first = textLines(pdfPageTexts(pdf).value(0)).value(0);
-    QVERIFY2(QRegularExpression(header + QRegularExpression::escape(today())).match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(
+        QRegularExpression(header + QRegularExpression::escape(today())).match(first).hasMatch(), qPrintable(first));
 }
 
 void tst_PrintCommand::pdfCannotBeWritten()
@@ -456,7 +472,7 @@ void tst_PrintCommand::pdfCannotBeWritten()
     const QString path = TestEnvironment::root() + QStringLiteral("/no such dir/out.pdf");
     m_desktop->pdfFileAnswer = path;
     QVERIFY(runPrintCommand(*m_window, pressOk()));
-    QCOMPARE(m_desktop->messages, QStringList{ResText(1092).arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(m_desktop->messages, QStringList { ResText(1092).arg(QDir::toNativeSeparators(path)) });
     QVERIFY(!QFile::exists(path));
 }
 

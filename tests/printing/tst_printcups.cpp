@@ -29,7 +29,8 @@ const QString CupsPdfConfig = QStringLiteral("/etc/cups/cups-pdf-%1.conf");
 bool writeFile(const QString &path, const QString &content)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content.toUtf8()) == content.toUtf8().size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(content.toUtf8()) == content.toUtf8().size();
 }
 } // namespace
 
@@ -47,7 +48,7 @@ private:
     int runCupsTool(const QString &tool, const QStringList &arguments, QString *output = nullptr);
     QString serverLog() const;
 
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/orlo-cups-XXXXXX")};
+    QTemporaryDir m_dir { QDir::tempPath() + QStringLiteral("/orlo-cups-XXXXXX") };
     QProcess m_cupsd;
     QString m_queue = QStringLiteral("orlo_test_%1").arg(QCoreApplication::applicationPid());
     bool m_configWritten = false;
@@ -76,7 +77,7 @@ QString tst_PrintCups::serverLog() const
 
 void tst_PrintCups::initTestCase()
 {
-    const QStringList sbin{"/usr/sbin", "/sbin", "/usr/bin"};
+    const QStringList sbin { "/usr/sbin", "/sbin", "/usr/bin" };
     const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), sbin);
     const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), sbin);
     if (cupsd.isEmpty() || lpadmin.isEmpty() || !QFile::exists(Backend) || !QFile::exists(Ppd))
@@ -88,33 +89,36 @@ void tst_PrintCups::initTestCase()
     QVERIFY(m_dir.isValid());
 
     // The filters run as an unprivileged user and must reach the spool.
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    for (const char *sub : {"etc", "spool/tmp", "state", "cache", "log", "out", "pdfspool"})
+    QFile::setPermissions(m_dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther);
+    for (const char *sub : { "etc", "spool/tmp", "state", "cache", "log", "out", "pdfspool" })
         QVERIFY(QDir(m_dir.path()).mkpath(QString::fromLatin1(sub)));
-    QVERIFY(writeFile(path("etc/cupsd.conf"), QStringLiteral("Listen %1\n"
-                                                              "LogLevel info\n"
-                                                              "Browsing No\n"
-                                                              "WebInterface No\n"
-                                                              "DefaultAuthType None\n"
-                                                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                                              "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                                              "  </Limit>\n</Policy>\n")
-                                                  .arg(socket())));
+    QVERIFY(writeFile(path("etc/cupsd.conf"),
+        QStringLiteral("Listen %1\n"
+                       "LogLevel info\n"
+                       "Browsing No\n"
+                       "WebInterface No\n"
+                       "DefaultAuthType None\n"
+                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                       "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                       "  </Limit>\n</Policy>\n")
+            .arg(socket())));
     QVERIFY(writeFile(path("etc/cups-files.conf"),
-                      QStringLiteral("ServerRoot %1/etc\nStateDir %1/state\nCacheDir %1/cache\nRequestRoot %1/spool\n"
-                                     "TempDir %1/spool/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-                                     "PageLog %1/log/page_log\nSandboxing Relaxed\n")
-                          .arg(m_dir.path())));
-    QVERIFY(writeFile(CupsPdfConfig.arg(m_queue), QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdfspool\n"
-                                                                 "Log %1/log\n")
-                                                      .arg(m_dir.path())));
+        QStringLiteral("ServerRoot %1/etc\nStateDir %1/state\nCacheDir %1/cache\nRequestRoot %1/spool\n"
+                       "TempDir %1/spool/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                       "PageLog %1/log/page_log\nSandboxing Relaxed\n")
+            .arg(m_dir.path())));
+    QVERIFY(writeFile(CupsPdfConfig.arg(m_queue),
+        QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/pdfspool\n"
+                       "Log %1/log\n")
+            .arg(m_dir.path())));
     m_configWritten = true;
 
     // The server ends with this test process, even one that crashes.
     m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_cupsd.start(cupsd, {"-f", "-c", path("etc/cupsd.conf"), "-s", path("etc/cups-files.conf")});
+    m_cupsd.start(cupsd, { "-f", "-c", path("etc/cupsd.conf"), "-s", path("etc/cups-files.conf") });
     if (!m_cupsd.waitForStarted(10000))
         QSKIP("cupsd does not start here");
     for (int i = 0; i < 100 && !QFile::exists(socket()) && m_cupsd.state() == QProcess::Running; ++i)
@@ -123,9 +127,9 @@ void tst_PrintCups::initTestCase()
         QSKIP(qPrintable("cupsd does not run here: " + serverLog()));
 
     QString output;
-    QVERIFY2(runCupsTool(lpadmin, {"-p", m_queue, "-E", "-v", "cups-pdf:/" + m_queue, "-P", Ppd}, &output) == 0,
-             qPrintable(output));
-    QVERIFY2(runCupsTool(lpadmin, {"-d", m_queue}, &output) == 0, qPrintable(output));
+    QVERIFY2(runCupsTool(lpadmin, { "-p", m_queue, "-E", "-v", "cups-pdf:/" + m_queue, "-P", Ppd }, &output) == 0,
+        qPrintable(output));
+    QVERIFY2(runCupsTool(lpadmin, { "-d", m_queue }, &output) == 0, qPrintable(output));
 
     // Qt asks libcups, and libcups asks the server named here.
     qputenv("CUPS_SERVER", socket().toLocal8Bit());
@@ -164,15 +168,15 @@ void tst_PrintCups::printsTwoPagesThroughCups()
     setPrintDesktop(nullptr);
 
     QVERIFY(opened);
-    QCOMPARE(entries, (QStringList{m_queue, "PDF file"}));
+    QCOMPARE(entries, (QStringList { m_queue, "PDF file" }));
     QCOMPARE(preselected, m_queue); // the system's default printer
     QVERIFY2(desktop.messages.isEmpty(), qPrintable(desktop.messages.join(QLatin1Char('\n'))));
     QCOMPARE(desktop.pdfFileAsked, 0);
 
     // cups-pdf writes the file when the job has gone through the filters.
     QDir out(path("out"));
-    QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList({"*.pdf"}, QDir::Files).isEmpty(), qPrintable(serverLog()), 90000);
-    const QString pdf = out.filePath(out.entryList({"*.pdf"}, QDir::Files).first());
+    QTRY_VERIFY2_WITH_TIMEOUT(!out.entryList({ "*.pdf" }, QDir::Files).isEmpty(), qPrintable(serverLog()), 90000);
+    const QString pdf = out.filePath(out.entryList({ "*.pdf" }, QDir::Files).first());
     // The file appears before cups-pdf has finished writing it.
     QTRY_COMPARE_WITH_TIMEOUT(pdfPageCount(pdf), 2, 30000);
 }

@@ -17,7 +17,8 @@ QByteArray workingFileBytes()
 
 PrintJobResult print(FakeSurface &surface, const QString &text)
 {
-    return printThroughWorkingFile(surface, PrintTarget{QStringLiteral("Laser"), {}}, text, [] { return QStringLiteral("H"); });
+    return printThroughWorkingFile(
+        surface, PrintTarget { QStringLiteral("Laser"), {} }, text, [] { return QStringLiteral("H"); });
 }
 } // namespace
 
@@ -45,11 +46,11 @@ void tst_PrintJob::textGoesThroughTheWorkingFile_data()
     QTest::addColumn<QByteArray>("fileContent");
     QTest::addColumn<QStringList>("body");
 
-    QTest::newRow("whole text") << "a\r\nb" << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("whole text") << "a\r\nb" << QByteArray("a\r\nb\r\n") << QStringList { "a", "b" };
     QTest::newRow("selection form") << "\r\n\r\n\r\nsel" << QByteArray("\r\n\r\n\r\nsel\r\n")
-                                    << QStringList{"", "", "", "sel"};
+                                    << QStringList { "", "", "", "sel" };
     QTest::newRow("character without a code prints as ?")
-        << QString::fromUtf8("x\u4E2D€") << QByteArray("x?\x80\r\n") << QStringList{QString::fromUtf8("x?€")};
+        << QString::fromUtf8("x\u4E2D€") << QByteArray("x?\x80\r\n") << QStringList { QString::fromUtf8("x?€") };
 }
 
 void tst_PrintJob::textGoesThroughTheWorkingFile()

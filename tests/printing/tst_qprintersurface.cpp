@@ -7,7 +7,7 @@
 #include <QtTest>
 
 namespace {
-const PrintFont Body{QStringLiteral("Courier New"), 10, false, false};
+const PrintFont Body { QStringLiteral("Courier New"), 10, false, false };
 }
 
 class tst_QPrinterSurface : public QObject
@@ -35,7 +35,7 @@ void tst_QPrinterSurface::initTestCase()
 void tst_QPrinterSurface::measuresInTwips()
 {
     QPrinterSurface surface;
-    QVERIFY(surface.beginDocument(PrintTarget{{}, pdfPath("a.pdf")}));
+    QVERIFY(surface.beginDocument(PrintTarget { {}, pdfPath("a.pdf") }));
     QPrinter sheet(QPrinter::HighResolution);
     sheet.setOutputFormat(QPrinter::PdfFormat);
     QCOMPARE(qRound(surface.pageHeight()), qRound(sheet.pageLayout().fullRect(QPageLayout::Point).height() * 20));
@@ -43,9 +43,10 @@ void tst_QPrinterSurface::measuresInTwips()
 
     // 10 pt is 200 twips; a line of it a little more, whatever the resolution.
     surface.setFont(Body);
-    QVERIFY2(surface.lineHeight() > 200 && surface.lineHeight() < 260, qPrintable(QString::number(surface.lineHeight())));
+    QVERIFY2(
+        surface.lineHeight() > 200 && surface.lineHeight() < 260, qPrintable(QString::number(surface.lineHeight())));
     const qreal bodyLine = surface.lineHeight();
-    surface.setFont({Body.name, 8, true, true});
+    surface.setFont({ Body.name, 8, true, true });
     QVERIFY(qAbs(surface.lineHeight() - bodyLine * 0.8) < 5);
 
     surface.newPage();
@@ -59,7 +60,7 @@ void tst_QPrinterSurface::linesMoveDown()
     // Two lines printed one after the other, the second from X 0: its left
     // edge is at the drawing area's left, one line height below the first.
     QPrinterSurface surface;
-    QVERIFY(surface.beginDocument(PrintTarget{{}, pdfPath("b.pdf")}));
+    QVERIFY(surface.beginDocument(PrintTarget { {}, pdfPath("b.pdf") }));
     surface.setFont(Body);
     surface.setX(1100);
     surface.setY(1100);
@@ -68,7 +69,7 @@ void tst_QPrinterSurface::linesMoveDown()
     surface.printLine(QStringLiteral("third"));
     QVERIFY(surface.endDocument());
 
-    const QString boxes = popplerOutput(QStringLiteral("pdftotext"), {"-bbox", pdfPath("b.pdf"), "-"});
+    const QString boxes = popplerOutput(QStringLiteral("pdftotext"), { "-bbox", pdfPath("b.pdf"), "-" });
     const QRegularExpression word(QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>(first|third)<)re"));
     QList<QPointF> corners;
     for (const QRegularExpressionMatch &match : word.globalMatch(boxes))
@@ -81,14 +82,14 @@ void tst_QPrinterSurface::linesMoveDown()
 void tst_QPrinterSurface::textOutsideTheFontStillPrints()
 {
     QPrinterSurface surface;
-    QVERIFY(surface.beginDocument(PrintTarget{{}, pdfPath("c.pdf")}));
+    QVERIFY(surface.beginDocument(PrintTarget { {}, pdfPath("c.pdf") }));
     surface.setFont(Body);
     surface.setX(1100);
     surface.setY(1100);
     surface.printLine(QString::fromUtf8("left \U0001F600 right"));
     surface.printLine(QString::fromUtf8("Grüße"));
     QVERIFY(surface.endDocument());
-    const QString text = popplerOutput(QStringLiteral("pdftotext"), {pdfPath("c.pdf"), "-"});
+    const QString text = popplerOutput(QStringLiteral("pdftotext"), { pdfPath("c.pdf"), "-" });
     QVERIFY2(text.contains(QLatin1String("left")) && text.contains(QLatin1String("right")), qPrintable(text));
     QVERIFY2(text.contains(QString::fromUtf8("Grüße")), qPrintable(text));
 }
@@ -97,7 +98,7 @@ void tst_QPrinterSurface::unknownPrinterDoesNotStart()
 {
     QPrinterSurface surface;
     QVERIFY(surface.installedPrinters().isEmpty());
-    QVERIFY(!surface.beginDocument(PrintTarget{QStringLiteral("Gone"), {}}));
+    QVERIFY(!surface.beginDocument(PrintTarget { QStringLiteral("Gone"), {} }));
     QCOMPARE(surface.errorString(), QStringLiteral("Gone"));
 }
 
