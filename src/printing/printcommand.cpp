@@ -1,7 +1,123 @@
 #include "printing/printcommand.h"
 
+#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "documents/protocolview.h"
+#include "i18n/stringtable.h"
+#include "printing/currentprinter.h"
+#include "printing/dataprint.h"
+#include "printing/pagetexts.h"
+#include "printing/pagination.h"
+#include "printing/printjob.h"
+#include "printing/qprintersurface.h"
 
-void PrintCommand(frmMain &)
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+class RealPrintDesktop final : public PrintDesktop
 {
+public:
+    std::shared_ptr<PrintingSurface> makeSurface() override { return std::make_shared<QPrinterSurface>(); }
+
+    QString askPdfFileName(QWidget &owner) override
+    {
+        QFileDialog dialog(&owner, ResText(1091), appState().WorkDir, ResText(1094));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        if (!appState().CurrentFile.isEmpty())
+            dialog.selectFile(QFileInfo(appState().CurrentFile).completeBaseName() + QStringLiteral(".pdf"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+
+    void showMessage(QWidget &owner, const QString &text) override
+    {
+        QMessageBox::warning(&owner, ResText(1071), text);
+    }
+};
+
+PrintDesktop *testDesktop = nullptr;
+
+PrintDesktop &desktop()
+{
+    static RealPrintDesktop real;
+    return testDesktop ? *testDesktop : real;
+}
+
+QString failureMessage(const PrintJobResult &result)
+{
+    switch (result.outcome) {
+    case PrintJobResult::Printed:
+        break;
+    case PrintJobResult::WorkingFileNotWritten:
+        return ResText(1086).arg(result.detail);
+    case PrintJobResult::NotStarted:
+        return ResText(1092).arg(result.detail);
+    case PrintJobResult::WorkingFileNotRead:
+    case PrintJobResult::Failed:
+        return ResText(1093).arg(result.detail);
+    }
+    return {};
+}
+
+// After OK in the dialog: the chosen printer becomes current, then the text
+// goes through the working file onto pages.
+void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &printers)
+{
+    AppState &state = appState();
+    ProtocolView &view = window.textView();
+    CurrentPrinter &printer = currentPrinter();
+    printer.switchTo(state.PrinterName, printers, ResText(1091));
+
+    PrintTarget target;
+    if (printer.isPdfFile()) {
+        target.pdfFile = desktop().askPdfFileName(window);
+        if (target.pdfFile.isEmpty())
+            return;
+    } else {
+        target.printerName = printer.name();
+    }
+
+    const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
+    const QString text = workingFileText(range, view.wholeText(), view.selectedText());
+    const PrintJobResult result
+        = printThroughWorkingFile(surface, target, text, [] { return storedPageHeader(QDate::currentDate()); });
+    if (result.outcome != PrintJobResult::Printed)
+        desktop().showMessage(window, failureMessage(result));
+}
+
+} // namespace
+
+void setPrintDesktop(PrintDesktop *desktop)
+{
+    testDesktop = desktop;
+}
+
+void PrintCommand(frmMain &window)
+{
+    ProtocolView &view = window.textView();
+    if (view.wholeText().isEmpty())
+        return;
+
+    AppState &state = appState();
+    state.PrintSelection = view.selectionLength() > 0 ? 1 : 0;
+    const std::shared_ptr<PrintingSurface> surface = desktop().makeSurface();
+    const QStringList printers = surface->installedPrinters();
+    currentPrinter().startWith(surface->defaultPrinter(), printers, ResText(1091));
+    state.PrinterName = currentPrinter().name();
+    state.DialogOk = FlagFalse;
+
+    {
+        DataPrint dialog(printers, &window);
+        dialog.exec();
+    }
+    if (state.DialogOk != FlagTrue)
+        return;
+    printChoice(window, *surface, printers);
 }

@@ -7,6 +7,7 @@ packages=(
   libgl1-mesa-dev fonts-liberation poppler-utils
   mingw-w64
   dpkg-dev desktop-file-utils shared-mime-info
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

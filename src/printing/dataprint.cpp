@@ -1,0 +1,64 @@
+#include "printing/dataprint.h"
+#include "ui_dataprint.h"
+
+#include "app/appstate.h"
+#include "app/dialogsizing.h"
+#include "i18n/localizeform.h"
+#include "i18n/stringtable.h"
+
+#include <QKeyEvent>
+
+DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::DataPrint>())
+{
+    m_ui->setupUi(this);
+    LocalizeForm(*this);
+
+    const AppState &state = appState();
+    m_ui->Combo1->addItems(printers);
+    m_ui->Combo1->addItem(ResText(1091));
+    m_ui->Combo1->setCurrentIndex(m_ui->Combo1->findText(state.PrinterName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (state.PrintSelection == 0)
+        m_ui->OptAll->setChecked(true);
+    else
+        m_ui->OptSel->setChecked(true);
+
+    connect(m_ui->OKButton, &QPushButton::clicked, this, &DataPrint::OKButtonClick);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataPrint::CancelButtonClick);
+    fixDialogSize(*this);
+    m_ui->OKButton->setFocus();
+}
+
+DataPrint::~DataPrint() = default;
+
+void DataPrint::OKButtonClick()
+{
+    AppState &state = appState();
+    state.PrinterName = m_ui->Combo1->currentText();
+    state.PrintSelection = m_ui->OptAll->isChecked() ? 0 : 1;
+    state.DialogOk = FlagTrue;
+    accept();
+}
+
+void DataPrint::CancelButtonClick()
+{
+    reject();
+}
+
+void DataPrint::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DataPrint::reject()
+{
+    appState().DialogOk = FlagFalse;
+    QDialog::reject();
+}
