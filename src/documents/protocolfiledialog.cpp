@@ -3,6 +3,9 @@
 #include "i18n/stringtable.h"
 
 #include <QFileDialog>
+#include <QDir>
+#include <QMessageBox>
+#include <QFileInfo>
 
 namespace {
 ProtocolFileDialog::Hook &hook()
@@ -63,9 +66,22 @@ QString ProtocolFileDialog::exec(QWidget *parent) const
         return hook()(*this);
     QFileDialog dialog(parent);
     configure(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QString chosen = dialog.selectedFiles().value(0);
+        // Save asks before creating a new file as well as before replacing
+        // one; No goes back to the dialog.
+        if (kind == Kind::Open || QFileInfo::exists(chosen) || confirmCreation(&dialog, chosen))
+            return chosen;
+    }
+}
+
+bool ProtocolFileDialog::confirmCreation(QWidget *parent, const QString &path)
+{
+    return QMessageBox::warning(parent, ResText(1071), ResText(1096).arg(QDir::toNativeSeparators(path)),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
 }
 
 void ProtocolFileDialog::setHookForTesting(Hook installed)

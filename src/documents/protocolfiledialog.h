@@ -27,6 +27,9 @@ struct ProtocolFileDialog
     // The chosen file's full path, or empty when the user cancelled.
     QString exec(QWidget *parent) const;
 
+    // The question before Save creates a file that does not exist yet.
+    static bool confirmCreation(QWidget *parent, const QString &path);
+
     // While set, exec() shows no window and returns what the hook returns.
     using Hook = std::function<QString(const ProtocolFileDialog &)>;
     static void setHookForTesting(Hook hook);

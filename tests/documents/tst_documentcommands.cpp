@@ -124,6 +124,7 @@ private slots:
     void saveDoesNothingWithoutData();
     void dialogSettings();
     void qtDialogSetUp();
+    void saveAsksBeforeCreatingAFile();
     void cancelledDialogsChangeNothing();
     void saveWritesTheProtocol();
     void emptyViewSavesAnEmptyFile();
@@ -244,6 +245,18 @@ void tst_DocumentCommands::qtDialogSetUp()
     QCOMPARE(openDialog.windowTitle(), ResText(1001));
     QCOMPARE(openDialog.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(openDialog.fileMode(), QFileDialog::ExistingFile);
+}
+
+void tst_DocumentCommands::saveAsksBeforeCreatingAFile()
+{
+    appState().LangOffset = OffsetGerman;
+    MessageBoxes boxes;
+    boxes.answers = { QMessageBox::No, QMessageBox::Yes };
+    QVERIFY(!ProtocolFileDialog::confirmCreation(nullptr, QStringLiteral("/tmp/neu.qvl")));
+    QVERIFY(ProtocolFileDialog::confirmCreation(nullptr, QStringLiteral("/tmp/neu.qvl")));
+    QCOMPARE(boxes.titles.value(0), QStringLiteral("Achtung!"));
+    QCOMPARE(boxes.texts.value(0), QStringLiteral("%1 ist nicht vorhanden.\r\nDatei erstellen?").arg(QDir::toNativeSeparators("/tmp/neu.qvl")));
+    appState().LangOffset = OffsetEnglish;
 }
 
 void tst_DocumentCommands::cancelledDialogsChangeNothing()
