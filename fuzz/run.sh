@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs each for a bounded time.
-# Usage: fuzz/run.sh [seconds per fuzzer, default 60]
+# Usage: fuzz/run.sh [seconds per fuzzer, default 60] [at most this many executions]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+runs=${2:--1}
 missing=()
 for p in clang libclang-rt-14-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -23,7 +24,7 @@ for target in $targets; do
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "== $name: ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" "$work" 2>"build-fuzz/$name.log"; then
+  if ! "$fuzzer" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" "$work" 2>"build-fuzz/$name.log"; then
     status=1
     tail -n 40 "build-fuzz/$name.log"
   fi
