@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/frmmain.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
 #include "documents/protocolfiledialog.h"
@@ -22,19 +23,6 @@
 
 namespace {
 using Kind = ProtocolFileDialog::Kind;
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString native(const QString &path)
 {

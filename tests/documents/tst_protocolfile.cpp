@@ -1,4 +1,5 @@
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolformat.h"
 
@@ -10,19 +11,6 @@
 namespace {
 const QByteArray OldContent("an older protocol file, which a failed save must leave alone\r\n");
 const QByteArray Text("Weld 1\r\n\f\r\nWeld 2 \xe4\xb5\xb0");
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Whether this process can still create files in a directory that forbids it.
 bool permissionsBind(const QString &dir)

@@ -1,4 +1,5 @@
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/protocolview.h"
 
 #include <QApplication>
@@ -7,18 +8,6 @@
 #include <QtTest>
 
 namespace {
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 } // namespace
 
 class tst_ProtocolView : public QObject

@@ -1,4 +1,5 @@
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/protocolformat.h"
 
 #include <QDir>
@@ -10,19 +11,6 @@
 namespace {
 const QByteArray Plain("Naht 1 \xe4\xf6\xfc \xb5m \xb0"
                        "C\r\n\f\r\n\r\nNaht 2\f3\r\nEnde");
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 struct Run
 {
