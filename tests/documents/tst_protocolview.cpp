@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-} // namespace
-
 class tst_ProtocolView : public QObject
 {
     Q_OBJECT
