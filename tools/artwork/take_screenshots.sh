@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real windows under Xvfb: the About
-# window, the language chooser and the main window with a protocol typed into
-# its view. Needs xvfb, xdotool and imagemagick; with openbox installed the
+# window, the language chooser and the main window with a protocol file opened
+# from the command line. Needs xvfb, xdotool and imagemagick; with openbox installed the
 # windows get their title bars.
 #
 # usage: tools/artwork/take_screenshots.sh [PROGRAM]   (default: build/orlo-stelvo)
@@ -47,7 +47,9 @@ window() { # waits for a visible window whose title contains $1
   exit 1
 }
 
-"$program" >/dev/null 2>&1 &
+protocol="$scratch/weld-protocol.qvl"
+"$(dirname "$program")/orlo-stelvo-qvl" encode "$sample" "$protocol"
+"$program" "$protocol" >/dev/null 2>&1 &
 pids+=($!)
 about=$(window "Info Orlo-Stelvo")
 sleep 0.5
@@ -61,12 +63,6 @@ xdotool mousemove --window "$chooser" 84 64 click 1 # English
 
 main=$(window "Quarnel Stelvo")
 sleep 0.5
-xdotool mousemove --window "$main" 300 250 click 1
-while IFS= read -r line; do
-  xdotool type --delay 2 -- "$line"
-  xdotool key Return
-done <"$sample"
-xdotool key ctrl+Home
-sleep 0.5
+sleep 1
 import -frame -window "$main" "$out/main-window.png"
 echo "screenshots in $out"
