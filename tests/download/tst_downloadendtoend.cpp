@@ -73,7 +73,7 @@ QByteArray workingFileBytes()
 // Runs `act` every 10 ms while the download window is open.
 void whileDataLoadOpen(std::function<void(DataLoad &)> act)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp); // owned by the application, so none outlives the test run
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         if (auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget()))

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite headless.
+# Sets up, builds and runs the whole test suite headless: the tests, the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, a short
+# run of every fuzzer, and a compile of the Windows serial backend.
+# ORLO_QUICK=1 skips the sanitizer build and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup/install-deps.sh
@@ -8,3 +11,12 @@ cmake --build build
 tools/setup/check-windows-serial.sh build/windows-check
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2
+
+if [ "${ORLO_QUICK:-0}" != 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLO_SANITIZE=ON
+  cmake --build build-asan
+  # The package test builds its own release package; it has nothing to add here.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j2 -E deb_package
+  fuzz/run.sh 10
+fi
