@@ -17,8 +17,18 @@ QSettings store()
 
 QString ReadSetting(const QString &key, const QString &defaultValue)
 {
+    // Only text is ours. A hand-edited file may hold a comma outside quotes,
+    // which reads as a list; a damaged one may hold values of any other kind,
+    // which would read as empty text, so they give the default.
     const QVariant value = store().value(Section + key);
-    return value.isValid() ? value.toString() : defaultValue;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return value.toStringList().join(QLatin1Char(','));
+    default:
+        return defaultValue;
+    }
 }
 
 QString ReadSetting(const QString &key, int defaultValue)

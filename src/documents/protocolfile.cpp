@@ -1,6 +1,7 @@
 #include "documents/protocolfile.h"
 
 #include "documents/protocolformat.h"
+#include "documents/writecompletely.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,8 +29,11 @@ bool isWorkingFile(const QString &target)
 
 ProtocolFileResult writeTarget(const QString &target, const QByteArray &bytes)
 {
+    // Unbuffered: QSaveFile commits even when the last buffered bytes could
+    // not be written on closing (a full disk), replacing the old protocol by
+    // a shortened one. Written directly, every refusal shows here instead.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return failure(ProtocolFileResult::Status::TargetFailed, target, reason);

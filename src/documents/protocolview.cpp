@@ -1,6 +1,7 @@
 #include "documents/protocolview.h"
 
 #include "documents/cp1252.h"
+#include "documents/writecompletely.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -105,8 +106,8 @@ bool ProtocolView::saveToFile(const QString &path, QString *error) const
     std::optional<qsizetype> unencodable;
     const QByteArray bytes = contentBytes(&unencodable);
     QFile file(path);
-    const bool ok = !unencodable && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size() && file.flush();
+    const bool ok = !unencodable && file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        && writeCompletely(file, bytes);
     if (!ok && error)
         *error = unencodable ? QStringLiteral("character without a Windows-1252 code") : file.errorString();
     return ok;

@@ -1,6 +1,7 @@
 #include "documents/workingfile.h"
 
 #include "app/apppaths.h"
+#include "documents/writecompletely.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -13,8 +14,8 @@ QString WorkingFile()
 bool writeWorkingFile(QByteArrayView bytes, QString *error)
 {
     QFile file(WorkingFile());
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+    const bool ok
+        = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && writeCompletely(file, bytes);
     if (!ok && error)
         *error = file.errorString();
     return ok;
