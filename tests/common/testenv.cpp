@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QSettings>
 
+#include <memory>
+
 namespace {
-QTemporaryDir *rootDir = nullptr;
+// Removed with everything in it when the test process ends.
+std::unique_ptr<QTemporaryDir> rootDir;
 }
 
 void TestEnvironment::isolate()
 {
-    rootDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orlo-test-XXXXXX"));
+    rootDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orlo-test-XXXXXX"));
     const QString root = rootDir->path();
     for (const char *sub : {"config", "data", "runtime", "work"})
         QDir(root).mkpath(QString::fromLatin1(sub));
