@@ -22,7 +22,9 @@ cmake --build build-bench --parallel "${BENCH_JOBS:-2}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+runtime=$(mktemp -d) # private (0700), as Qt wants its runtime directory
+trap 'rm -rf "$log" "$runtime"' EXIT
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime}
 status=0
 silent=()
 
