@@ -1,5 +1,6 @@
 // Measures the protocol file format and the Open command against their targets:
-//   encoding and decoding a 50 MB protocol: at least 300 MB/s each;
+//   encoding and decoding a 50 MB protocol: at least 300 MB/s each, shown next
+//   to `cat` of the same file (and the companion program converting it);
 //   opening a 10 MB .qvl into the view: at most 1.5 times the time of loading
 //   the same plain text into the view.
 // The first run of the reference copy pays for fresh memory pages, which
@@ -8,6 +9,7 @@
 #include "app/apppaths.h"
 #include "app/appstate.h"
 #include "app/frmmain.h"
+#include "common/benchresult.h"
 #include "documents/documentcommands.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -81,6 +84,22 @@ bool report(const char *what, double value, const char *unit, bool met, const ch
     return met;
 }
 
+// MB/s of a program reading the file, its output discarded: the best of 5
+// runs after one that warms the page cache.
+double programSpeed(qsizetype bytes, const QString &program, const QStringList &arguments)
+{
+    const auto run = [&] {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            qFatal("%s did not run", qPrintable(program));
+    };
+    run();
+    return bytes / MB / bestOf(5, run);
+}
+
 void put(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -124,6 +143,30 @@ int main(int argc, char *argv[])
     allMet &= report("encode, best", encode.best, "MB/s", encode.best >= 300, ">= 300");
     allMet &= report("decode, best", decode.best, "MB/s", decode.best >= 300, ">= 300");
 
+    // The same files through `cat` and through the companion program, each a
+    // process reading the file and writing to /dev/null.
+    const QString bigPlain = root.filePath(QStringLiteral("big.txt"));
+    const QString bigStored = root.filePath(QStringLiteral("big.qvl"));
+    put(bigPlain, big);
+    put(bigStored, stored);
+    const QString cat = QStringLiteral("cat");
+    const QString tool = QStringLiteral(ORLO_QVL_TOOL);
+    const double catPlain = programSpeed(big.size(), cat, { bigPlain });
+    const double catStored = programSpeed(stored.size(), cat, { bigStored });
+    const double toolEncode = programSpeed(big.size(), tool, { QStringLiteral("encode"), bigPlain });
+    const double toolDecode = programSpeed(stored.size(), tool, { QStringLiteral("decode"), bigStored });
+    std::printf("cat FILE > /dev/null: %.1f MB/s plain, %.1f MB/s .qvl\n", catPlain, catStored);
+    std::printf("orlo-stelvo-qvl FILE > /dev/null: encode %.1f MB/s, decode %.1f MB/s\n", toolEncode, toolDecode);
+    std::fflush(stdout);
+    printResult("qvl.encode", encode.best, "MB/s", catPlain, ">=300MB/s", verdictOf(encode.best >= 300),
+        "encode 50 MB in memory (best of 5) vs. cat of the plain file");
+    printResult("qvl.decode", decode.best, "MB/s", catStored, ">=300MB/s", verdictOf(decode.best >= 300),
+        "decode 50 MB in memory (best of 5) vs. cat of the .qvl file");
+    printResult("qvl.encode.tool", toolEncode, "MB/s", catPlain, "-", Verdict::Info,
+        "orlo-stelvo-qvl encode, file to /dev/null, vs. cat of the same file");
+    printResult("qvl.decode.tool", toolDecode, "MB/s", catStored, "-", Verdict::Info,
+        "orlo-stelvo-qvl decode, file to /dev/null, vs. cat of the same file");
+
     const QByteArray text = protocolOfSize(10'000'000);
     const QString plainFile = root.filePath(QStringLiteral("protocol.txt"));
     const QString protocolFile = root.filePath(QStringLiteral("protocol.qvl"));
@@ -147,5 +190,7 @@ int main(int argc, char *argv[])
     std::printf("%-44s %10.3f s\n", "load the plain text into the view", loadSeconds);
     std::printf("%-44s %10.3f s\n", "open the .qvl into the view", openSeconds);
     allMet &= report("open / load", openSeconds / loadSeconds, "x", openSeconds <= 1.5 * loadSeconds, "<= 1.5");
+    printResult("qvl.open", openSeconds, "s", loadSeconds, "<=1.5x", verdictOf(openSeconds <= 1.5 * loadSeconds),
+        "open a 10 MB .qvl into the view vs. load the same plain text into it");
     return allMet ? 0 : 1;
 }

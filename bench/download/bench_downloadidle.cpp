@@ -2,7 +2,8 @@
 // Target: under 2 % of one core.
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
-#include "benchenv.h"
+#include "common/benchenv.h"
+#include "common/benchresult.h"
 #include "download/dataload.h"
 #include "download/downloadcommand.h"
 #include "simulator/pseudoterminal.h"
@@ -75,5 +76,7 @@ int main(int argc, char *argv[])
     out << "polling an idle line for " << wallMs << " ms\n"
         << "  CPU " << qSetRealNumberPrecision(3) << percent << " % of one core  (target < " << TargetPercent << " %)\n"
         << (percent < TargetPercent ? "PASS" : "FAIL") << Qt::endl;
+    printResult("idle.cpu", percent, "%", TargetPercent, "<2%", verdictOf(percent < TargetPercent),
+        "CPU of one core while polling an idle line, vs. target");
     return percent < TargetPercent ? 0 : 1;
 }

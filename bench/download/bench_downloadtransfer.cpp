@@ -4,7 +4,8 @@
 // the 3 s of silence that end a transfer).
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
-#include "benchenv.h"
+#include "common/benchenv.h"
+#include "common/benchresult.h"
 #include "documents/protocolview.h"
 #include "download/dataload.h"
 #include "download/downloadcommand.h"
@@ -128,5 +129,8 @@ int main(int argc, char *argv[])
         out << "  message: " << warning << "\n";
     const bool met = complete && ratio <= TargetRatio;
     out << (met ? "PASS" : "FAIL") << Qt::endl;
+    printResult("transfer.1MB", double(transfer), "ms", double(sending + SilenceMs), "<=1.05x", verdictOf(met),
+        complete ? "1 MB through a pty vs. simulator sending + 3 s; every byte arrived"
+                 : "1 MB through a pty vs. simulator sending + 3 s; BYTES LOST");
     return met ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Line assembly throughput: a protocol of typical lines, fed the way the
 // download feeds it, one byte at a time, into a device that discards and into
 // the working file. Target: at least 100 MB/s.
-#include "benchenv.h"
+#include "common/benchenv.h"
+#include "common/benchresult.h"
 #include "documents/workingfile.h"
 #include "download/lineassembler.h"
 
@@ -67,12 +68,25 @@ int main(int argc, char *argv[])
 
     out << "line assembly, " << bytes.size() / (1024 * 1024) << " MB, best of " << Runs << " runs (target "
         << TargetMBps << " MB/s)\n";
+    struct Run
+    {
+        const char *name;
+        const char *label;
+        QIODevice *device;
+        const char *what;
+    };
+    const Run runs[] = {
+        { "lineassembly.discard", "into a discarding device", &null,
+            "line assembly into a discarding device vs. target" },
+        { "lineassembly.workfile", "into the working file   ", &file,
+            "line assembly into the working file vs. target" },
+    };
     bool met = true;
-    for (const auto &[name, device] : { std::pair<const char *, QIODevice *> { "into a discarding device", &null },
-             { "into the working file   ", &file } }) {
-        const double rate = megabytesPerSecond(bytes, *device);
-        out << "  " << name << "  " << qSetRealNumberPrecision(4) << rate << " MB/s  ratio to target "
-            << rate / TargetMBps << "\n";
+    for (const Run &run : runs) {
+        const double rate = megabytesPerSecond(bytes, *run.device);
+        out << "  " << run.label << "  " << qSetRealNumberPrecision(4) << rate << " MB/s  ratio to target "
+            << rate / TargetMBps << Qt::endl;
+        printResult(run.name, rate, "MB/s", TargetMBps, ">=100MB/s", verdictOf(rate >= TargetMBps), run.what);
         met = met && rate >= TargetMBps;
     }
     out << (met ? "PASS" : "FAIL") << Qt::endl;

@@ -2,6 +2,7 @@
 // (working file, pages, header and footer) and, side by side, the same text
 // with a header through enscript and ps2pdf. Prints both times and the ratio.
 #include "app/apppaths.h"
+#include "common/benchresult.h"
 #include "printing/pagetexts.h"
 #include "printing/printjob.h"
 #include "printing/qprintersurface.h"
@@ -173,5 +174,9 @@ int main(int argc, char *argv[])
                .arg(cpuRatio, 6, 'f', 2)
                .arg(Target, 0, 'f', 1)
                .arg(ratio <= Target ? QStringLiteral("met") : QStringLiteral("NOT met"));
+    out.flush();
+    printResult("print.pdf", ours.wall, "s", reference.wall, "<=0.8x", verdictOf(ratio <= Target),
+        "20,000 lines to PDF by the Print command's path vs. enscript + ps2pdf (elapsed, median)");
+    printResult("print.pdf.cpu", ours.cpu, "s", reference.cpu, "-", Verdict::Info, "the same, processor time (median)");
     return ratio <= Target ? 0 : 1;
 }

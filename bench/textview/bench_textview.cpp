@@ -2,6 +2,7 @@
 // must appear well under a second. Prints the time next to the time of
 // handing the same text to the view directly (the widget's own floor).
 #include "app/apppaths.h"
+#include "common/benchresult.h"
 #include "documents/protocolview.h"
 
 #include <QApplication>
@@ -63,5 +64,8 @@ int main(int argc, char *argv[])
     });
     std::printf("text view: load 10 MB / 150000 lines  %8.1f ms   (setPlainText alone %8.1f ms, ratio %.2f; target < 1000 ms)\n",
                 loaded, direct, loaded / direct);
-    return 0;
+    std::fflush(stdout);
+    printResult("textview.load", loaded, "ms", direct, "<1000ms", verdictOf(loaded < 1000),
+        "10 MB / 150,000 lines from file into the view vs. setPlainText of the same text");
+    return loaded < 1000 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/commandlinefile.h"
 #include "app/fileopenrouter.h"
+#include "app/firstwindowprobe.h"
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "app/singleinstance.h"
@@ -17,6 +18,7 @@
 
 int Main(QApplication &application)
 {
+    const FirstWindowProbe firstWindow;
     // A file opened from the file manager. The path is made absolute here: a
     // running copy that gets it has another working directory.
     const QString file = fileToOpen(application.arguments().mid(1), QDir::currentPath());
