@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/frmmain.h"
 #include "common/testenv.h"
+#include "documents/documentstate.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
@@ -90,16 +91,6 @@ private:
 };
 
 // What a failed command must leave as it was.
-struct DocumentState
-{
-    Flag NoData;
-    Flag DataUnsaved;
-    QString CurrentFile;
-    QString WorkDir;
-    QString panel;
-    QString text;
-    bool operator==(const DocumentState &) const = default;
-};
 } // namespace
 
 class tst_DocumentCommands : public QObject
@@ -159,9 +150,7 @@ void tst_DocumentCommands::cleanup()
 
 DocumentState tst_DocumentCommands::state() const
 {
-    const AppState &s = appState();
-    return { s.NoData, s.DataUnsaved, s.CurrentFile, s.WorkDir, m_window->documentPanel(),
-        m_window->textView().wholeText() };
+    return documentState(*m_window);
 }
 
 void tst_DocumentCommands::downloaded(const QString &text)

@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -89,12 +90,6 @@ void answerQuestion(QMessageBox::StandardButton answer)
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
             box->button(answer)->click();
     });
-}
-
-QByteArray workingFileBytes()
-{
-    QFile file(WorkingFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
 
 } // namespace
@@ -247,7 +242,7 @@ void tst_DownloadCommand::portCannotBeOpened()
 
     QCOMPARE(m_hooks->warnings, QStringList { message });
     verifyViewUntouched();
-    QCOMPARE(workingFileBytes(), QByteArray("left by an earlier command\r\n"));
+    QCOMPARE(contentOf(WorkingFile()), QByteArray("left by an earlier command\r\n"));
     QCOMPARE(appState().DialogOk, FlagTrue);
 }
 
@@ -259,7 +254,7 @@ void tst_DownloadCommand::successfulDownload()
 
     DownloadCommand(*m_window, *m_hooks);
 
-    QCOMPARE(workingFileBytes(), QByteArray("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 \xe4\r\nlast, unended\r\n"));
+    QCOMPARE(contentOf(WorkingFile()), QByteArray("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 \xe4\r\nlast, unended\r\n"));
     QCOMPARE(
         m_window->textView().wholeText(), QString::fromUtf8("\r\nWeld 1\r\n\r\n\x0c\r\nWeld 2 ä\r\nlast, unended\r\n"));
     QCOMPARE(m_window->documentPanel(), ResText(1076));
@@ -308,7 +303,7 @@ void tst_DownloadCommand::cancelWhilePolling()
     QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
     QCOMPARE(appState().DialogOk, FlagFalse);
     QVERIFY(appState().LineBuffer.isEmpty());
-    QCOMPARE(workingFileBytes(), QByteArray());
+    QCOMPARE(contentOf(WorkingFile()), QByteArray());
     QCOMPARE(m_hooks->closes, 1);
 }
 

@@ -5,17 +5,16 @@
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
 #include "download/downloadcommand.h"
+#include "download/simulatedcontroller.h"
 #include "i18n/stringtable.h"
 #include "serial/serialinit.h"
-#include "simulator/controllersimulator.h"
 #include "simulator/protocolstream.h"
-#include "simulator/pseudoterminal.h"
-#include "simulator/ptysimulatorlink.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -29,31 +28,15 @@ namespace {
 // Scheduling latency a loaded machine may add to a pause.
 constexpr qint64 Slack = 25;
 
-// The controller on its own thread at the far end of a fresh pseudo-terminal.
-class Controller
+// The simulated controller, on the port the Download command opens.
+class Controller : public SimulatedController
 {
 public:
     explicit Controller(SimulatorScript script)
-        : m_simulator(m_link, std::move(script))
+        : SimulatedController(std::move(script))
     {
-        WriteSetting(QStringLiteral("ComPort"), m_terminal.slavePath());
-        m_thread = std::thread([this] { m_simulator.run(m_stop); });
+        WriteSetting(QStringLiteral("ComPort"), port());
     }
-    ~Controller()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    bool isReady() const { return m_terminal.isOpen(); }
-    QString port() const { return m_terminal.slavePath(); }
-    const ControllerSimulator &simulator() const { return m_simulator; }
-
-private:
-    PseudoTerminal m_terminal;
-    PtySimulatorLink m_link { m_terminal };
-    ControllerSimulator m_simulator;
-    std::atomic_bool m_stop = false;
-    std::thread m_thread;
 };
 
 // The real port; message boxes recorded instead of shown.
@@ -63,12 +46,6 @@ public:
     void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
     QStringList warnings;
 };
-
-QByteArray workingFileBytes()
-{
-    QFile file(WorkingFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
 
 // Runs `act` every 10 ms while the download window is open.
 void whileDataLoadOpen(std::function<void(DataLoad &)> act)
@@ -240,7 +217,7 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
     QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(appState().DataUnsaved, FlagFalse);
-    QCOMPARE(workingFileBytes(), QByteArray());
+    QCOMPARE(contentOf(WorkingFile()), QByteArray());
     // The port was closed: it opens again.
     const SerialHandle again = OpenComPort(controller.port(), QStringLiteral("19200,N,8,2"));
     QVERIFY(again != InvalidPortHandle);

@@ -5,18 +5,17 @@
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/downloadcommand.h"
 #include "download/scriptedport.h"
+#include "download/simulatedcontroller.h"
 #include "faults/filesizelimit.h"
 #include "faults/messageboxes.h"
 #include "i18n/stringtable.h"
 #include "serial/serialinit.h"
-#include "simulator/controllersimulator.h"
-#include "simulator/pseudoterminal.h"
-#include "simulator/ptysimulatorlink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,36 +30,8 @@ const QString Caution = QStringLiteral("Achtung!");
 const QString NotSaved = QStringLiteral("Nicht gespeichert");
 const QString EarlierText = QStringLiteral("earlier text");
 
-QByteArray workingFileBytes()
-{
-    QFile file(WorkingFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
-
 // The controller on its own thread at the far end of a fresh pseudo-terminal.
-class Controller
-{
-public:
-    explicit Controller(SimulatorScript script)
-        : m_simulator(m_link, std::move(script))
-    {
-        m_thread = std::thread([this] { m_simulator.run(m_stop); });
-    }
-    ~Controller()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    QString failure() const { return m_terminal.isOpen() ? QString() : m_terminal.errorString(); }
-    QString port() const { return m_terminal.slavePath(); }
-
-private:
-    PseudoTerminal m_terminal;
-    PtySimulatorLink m_link { m_terminal };
-    ControllerSimulator m_simulator;
-    std::atomic_bool m_stop = false;
-    std::thread m_thread;
-};
+using Controller = SimulatedController;
 
 // The real command with a scripted line: every read answers at once.
 class ScriptedLine : public DownloadHooks
@@ -187,7 +158,7 @@ void tst_DownloadFaults::workingFileFillsTheDisk()
         QStringList { QStringLiteral("Die Arbeitsdatei kann nicht geschrieben werden:\r\n%1\r\n%2")
                           .arg(QDir::toNativeSeparators(WorkingFile()), qt_error_string(EFBIG)) });
     // What reached the file is shown, to be saved elsewhere.
-    const QByteArray written = workingFileBytes();
+    const QByteArray written = contentOf(WorkingFile());
     QCOMPARE(written.size(), limit);
     QVERIFY(("\r\n" + protocol).startsWith(written));
     QCOMPARE(m_window->textView().wholeText(), fromCp1252(written));

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/frmmain.h"
 #include "common/testenv.h"
+#include "documents/documentstate.h"
 #include "documents/documentcommands.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
@@ -62,16 +63,6 @@ struct SaveDialogAnswer
 };
 
 // What a failed Save must leave as it was.
-struct DocumentState
-{
-    Flag NoData;
-    Flag DataUnsaved;
-    QString CurrentFile;
-    QString WorkDir;
-    QString panel;
-    QString text;
-    bool operator==(const DocumentState &) const = default;
-};
 } // namespace
 
 class tst_SaveFaults : public QObject
@@ -122,9 +113,7 @@ void tst_SaveFaults::cleanup()
 
 DocumentState tst_SaveFaults::state() const
 {
-    const AppState &s = appState();
-    return { s.NoData, s.DataUnsaved, s.CurrentFile, s.WorkDir, m_window->documentPanel(),
-        m_window->textView().wholeText() };
+    return documentState(*m_window);
 }
 
 void tst_SaveFaults::downloaded(const QString &text)

@@ -1,0 +1,25 @@
+#pragma once
+// What a document command may change: the flags, file and directory of the
+// run, panel 1 and the view's text. Tests compare it before and after.
+#include "app/appstate.h"
+#include "app/frmmain.h"
+#include "documents/protocolview.h"
+
+#include <QString>
+
+struct DocumentState
+{
+    Flag NoData;
+    Flag DataUnsaved;
+    QString CurrentFile;
+    QString WorkDir;
+    QString panel;
+    QString text;
+    bool operator==(const DocumentState &) const = default;
+};
+
+inline DocumentState documentState(frmMain &window)
+{
+    const AppState &s = appState();
+    return { s.NoData, s.DataUnsaved, s.CurrentFile, s.WorkDir, window.documentPanel(), window.textView().wholeText() };
+}
