@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
+#include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 
@@ -216,6 +217,21 @@ private slots:
                 window.close();
             QCOMPARE(window.isVisible(), !closes);
         }
+    }
+
+    void toolbarRunsTheCommandOfItsKey()
+    {
+        frmMain window;
+        QStringList dialogs;
+        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &dialog) {
+            dialogs << (dialog.kind == ProtocolFileDialog::Kind::Open ? "open" : "save");
+            return QString(); // cancelled
+        });
+        appState().NoData = FlagFalse; // Save shows its dialog
+        for (const char *key : {"Öffnen", "Speichern", "Drucken", "Unknown"})
+            window.runToolbarKey(QString::fromUtf8(key)); // Print does nothing for an empty view
+        ProtocolFileDialog::setHookForTesting({});
+        QCOMPARE(dialogs, (QStringList{"open", "save"}));
     }
 
     void exitWithoutUnsavedDataAsksNothing()
