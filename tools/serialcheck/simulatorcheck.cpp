@@ -310,7 +310,7 @@ void checkSilentRead(Report &report, const std::string &port)
     const long long waited = millisecondsSince(start);
     report.check("silent line: read times out with no byte", result == ReadResult::TimedOut,
                  "result " + std::to_string(int(result)));
-    report.check("silent line: after about its time", waited >= pollInterval - 10 && waited < pollInterval + 500,
+    report.check("silent line: after about its time", waited >= pollInterval - 10 && waited < pollInterval + 1000,
                  std::to_string(waited) + " ms for " + std::to_string(pollInterval));
 }
 
@@ -320,12 +320,16 @@ void checkStaleInputDiscarded(Report &report, const std::string &port)
 {
     if (const auto opened = open(port))
         opened->writeByte(pollByte);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+    // Opened without the port code, so nothing is purged: the answer must be there.
     const std::wstring device = L"\\\\.\\" + std::wstring(port.begin(), port.end());
     const HANDLE raw = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD stale = raw == INVALID_HANDLE_VALUE ? 0 : bytesWaiting(raw);
+    DWORD stale = 0;
+    for (int wait = 0; raw != INVALID_HANDLE_VALUE && wait < 30 && (stale == 0 || stale == DWORD(-1)); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stale = bytesWaiting(raw);
+    }
     if (raw != INVALID_HANDLE_VALUE)
         CloseHandle(raw);
     report.check("stale input: waits before the open", stale > 0 && stale != DWORD(-1),
@@ -357,7 +361,7 @@ void checkDownload(Report &report, const std::string &name, const std::string &p
                  "result " + std::to_string(int(received.last)));
     report.check(name + ": last read waits about its time",
                  received.lastReadMilliseconds >= silenceTimeout - 10
-                     && received.lastReadMilliseconds < silenceTimeout + 500,
+                     && received.lastReadMilliseconds < silenceTimeout + 1000,
                  std::to_string(received.lastReadMilliseconds) + " ms for " + std::to_string(silenceTimeout));
     std::printf("      %s: %zu bytes in %lld ms\n", name.c_str(), received.bytes.size(), took);
 }

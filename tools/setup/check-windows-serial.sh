@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Cross-compiles and links the Windows port code with its console check
-# and its check against the controller simulator (tools/serialcheck) using
-# Debian's mingw-w64. tests/wine runs the latter under Wine. The Qt parts are not cross-built: Debian has
-# no Qt for Windows, and the port code needs only the Windows headers.
+# Cross-compiles and links the Windows port code with its console check and
+# its check against the controller simulator (tools/serialcheck) using
+# Debian's mingw-w64; tests/wine runs the latter under Wine. The Qt parts are
+# not cross-built: Debian has no Qt for Windows, and the port code needs only
+# the Windows headers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out="${1:-build/windows-check}"
