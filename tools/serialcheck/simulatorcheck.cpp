@@ -86,17 +86,25 @@ std::string got(unsigned long actual, unsigned long expected)
     return "got " + std::to_string(actual) + ", want " + std::to_string(expected);
 }
 
+std::string nameOf(ReadResult result)
+{
+    switch (result) {
+    case ReadResult::Byte:
+        return "a byte";
+    case ReadResult::TimedOut:
+        return "TimedOut";
+    case ReadResult::DeviceGone:
+        return "DeviceGone";
+    }
+    return "?";
+}
+
 long long millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-std::unique_ptr<PortBackend> open(const std::string &port, std::string_view parameters, BackendOpenFailure &failure)
-{
-    return openPortBackend(port, parameters, failure);
-}
-
-std::unique_ptr<PortBackend> open(const std::string &port, std::string_view parameters = "19200,N,8,1")
+std::unique_ptr<PortBackend> openPort(const std::string &port, std::string_view parameters = "19200,N,8,1")
 {
     BackendOpenFailure failure;
     return openPortBackend(port, parameters, failure);
@@ -216,7 +224,7 @@ void checkLineSettings(Report &report, const std::string &port)
     for (const Case &c : cases) {
         const std::string name = std::string("line ") + c.text + ": ";
         BackendOpenFailure failure;
-        const auto opened = open(port, c.text, failure);
+        const auto opened = openPortBackend(port, c.text, failure);
         report.check(name + "opens", opened != nullptr, failure.detail);
         if (!opened)
             continue;
@@ -247,7 +255,7 @@ void checkLineSettings(Report &report, const std::string &port)
 
 void checkTimeouts(Report &report, const std::string &port)
 {
-    const auto opened = open(port);
+    const auto opened = openPort(port);
     if (!opened)
         return report.check("time-outs: port opens", false);
     for (const std::int32_t milliseconds : {0, pollInterval, silenceTimeout}) {
@@ -269,11 +277,11 @@ void checkTimeouts(Report &report, const std::string &port)
 
 void checkBadParametersLeaveThePort(Report &report, const std::string &port)
 {
-    const auto holder = open(port, "1200,N,8,2");
+    const auto holder = openPort(port, "1200,N,8,2");
     if (!holder)
         return report.check("bad parameters: port opens", false);
     BackendOpenFailure failure;
-    const auto opened = open(port, "19200,X,8,1", failure);
+    const auto opened = openPortBackend(port, "19200,X,8,1", failure);
     report.check("bad parameters: refused as BadParameters", !opened && failure.kind == OpenFailure::BadParameters,
                  "failure " + std::to_string(int(failure.kind)));
     DCB block{};
@@ -285,11 +293,11 @@ void checkBadParametersLeaveThePort(Report &report, const std::string &port)
 
 void checkExclusiveOpen(Report &report, const std::string &port)
 {
-    const auto holder = open(port);
+    const auto holder = openPort(port);
     if (!holder)
         return report.check("second open: port opens", false);
     BackendOpenFailure failure;
-    const auto second = open(port, "19200,N,8,1", failure);
+    const auto second = openPortBackend(port, "19200,N,8,1", failure);
     report.check("second open: refused as Busy", !second && failure.kind == OpenFailure::Busy,
                  second ? "opened" : "failure " + std::to_string(int(failure.kind)), OnWine::MayDiffer);
     DCB block{};
@@ -300,7 +308,7 @@ void checkExclusiveOpen(Report &report, const std::string &port)
 
 void checkSilentRead(Report &report, const std::string &port)
 {
-    const auto opened = open(port);
+    const auto opened = openPort(port);
     if (!opened)
         return report.check("silent line: port opens", false);
     opened->setReadTimeout(pollInterval);
@@ -309,7 +317,7 @@ void checkSilentRead(Report &report, const std::string &port)
     const ReadResult result = opened->readByte(byte);
     const long long waited = millisecondsSince(start);
     report.check("silent line: read times out with no byte", result == ReadResult::TimedOut,
-                 "result " + std::to_string(int(result)));
+                 nameOf(result));
     report.check("silent line: after about its time", waited >= pollInterval - 10 && waited < pollInterval + 1000,
                  std::to_string(waited) + " ms for " + std::to_string(pollInterval));
 }
@@ -318,7 +326,7 @@ void checkSilentRead(Report &report, const std::string &port)
 // the line's input until the next open throws it away.
 void checkStaleInputDiscarded(Report &report, const std::string &port)
 {
-    if (const auto opened = open(port))
+    if (const auto opened = openPort(port))
         opened->writeByte(pollByte);
 
     // Opened without the port code, so nothing is purged: the answer must be there.
@@ -335,7 +343,7 @@ void checkStaleInputDiscarded(Report &report, const std::string &port)
     report.check("stale input: waits before the open", stale > 0 && stale != DWORD(-1),
                  std::to_string(stale) + " bytes waiting");
 
-    const auto opened = open(port);
+    const auto opened = openPort(port);
     if (!opened)
         return report.check("stale input: port opens", false);
     report.check("stale input: none waiting after the open", bytesWaiting(handleOf(*opened)) == 0,
@@ -344,12 +352,12 @@ void checkStaleInputDiscarded(Report &report, const std::string &port)
     std::uint8_t byte = 0;
     const ReadResult result = opened->readByte(byte);
     report.check("stale input: a read finds none", result == ReadResult::TimedOut,
-                 "result " + std::to_string(int(result)) + ", byte " + std::to_string(byte));
+                 nameOf(result) + ", byte " + std::to_string(byte));
 }
 
 void checkDownload(Report &report, const std::string &name, const std::string &port, const std::string &expected)
 {
-    const auto opened = open(port);
+    const auto opened = openPort(port);
     if (!opened)
         return report.check(name + ": port opens", false);
     const auto start = Clock::now();
@@ -358,7 +366,7 @@ void checkDownload(Report &report, const std::string &name, const std::string &p
     report.check(name + ": poll answered", !received.bytes.empty());
     report.check(name + ": bytes exact", received.bytes == expected, firstDifference(received.bytes, expected));
     report.check(name + ": ends timed out", received.last == ReadResult::TimedOut,
-                 "result " + std::to_string(int(received.last)));
+                 nameOf(received.last));
     report.check(name + ": last read waits about its time",
                  received.lastReadMilliseconds >= silenceTimeout - 10
                      && received.lastReadMilliseconds < silenceTimeout + 1000,
@@ -368,27 +376,27 @@ void checkDownload(Report &report, const std::string &name, const std::string &p
 
 void checkHangUp(Report &report, const std::string &port, const std::string &protocol, std::size_t hangUpAfter)
 {
-    const auto opened = open(port);
+    const auto opened = openPort(port);
     if (!opened)
         return report.check("hang-up: port opens", false);
     const Download received = download(*opened);
     report.check("hang-up: bytes up to the hang-up", received.bytes == protocol.substr(0, hangUpAfter),
                  firstDifference(received.bytes, protocol.substr(0, hangUpAfter)));
     report.check("hang-up: DeviceGone", received.last == ReadResult::DeviceGone,
-                 "result " + std::to_string(int(received.last)) + " after "
+                 nameOf(received.last) + " after "
                      + std::to_string(received.lastReadMilliseconds) + " ms");
     std::uint8_t byte = 0;
     const auto start = Clock::now();
     const ReadResult later = opened->readByte(byte);
     const long long waited = millisecondsSince(start);
     report.check("hang-up: a later read returns at once", later == ReadResult::DeviceGone && waited < 100,
-                 "result " + std::to_string(int(later)) + " after " + std::to_string(waited) + " ms");
+                 nameOf(later) + " after " + std::to_string(waited) + " ms");
 }
 
 void checkMissingPort(Report &report, const std::string &port)
 {
     BackendOpenFailure failure;
-    const auto opened = open(port, "19200,N,8,1", failure);
+    const auto opened = openPortBackend(port, "19200,N,8,1", failure);
     report.check("missing port: NoSuchPort", !opened && failure.kind == OpenFailure::NoSuchPort,
                  opened ? "opened" : "failure " + std::to_string(int(failure.kind)) + ": " + failure.detail);
 }
