@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class PortBackend
 {
@@ -35,4 +36,9 @@ std::string systemDeviceName(const std::string &portName);
 // Opens the port exclusively and configures it; nothing, with the reason in
 // `failure`, when that fails. The read time-out starts at 0.
 std::unique_ptr<PortBackend> openPortBackend(const std::string &portName, const LineParameters &parameters,
+                                             BackendOpenFailure &failure);
+
+// The same from a line parameter string: one that cannot be read fails with
+// BadParameters before the port is touched.
+std::unique_ptr<PortBackend> openPortBackend(const std::string &portName, std::string_view parameterText,
                                              BackendOpenFailure &failure);

@@ -66,13 +66,8 @@ SerialHandle failed(OpenError *error, OpenFailure kind, const QString &detail, c
 
 SerialHandle OpenComPort(const QString &portName, const QString &parameters, OpenError *error)
 {
-    const auto lineParameters = parseLineParameters(parameters.toStdString());
-    const std::string name = portName.toStdString();
-    if (!lineParameters)
-        return failed(error, OpenFailure::BadParameters, parameters, QString::fromStdString(systemDeviceName(name)));
-
     BackendOpenFailure failure;
-    std::unique_ptr<PortBackend> port = openPortBackend(name, *lineParameters, failure);
+    std::unique_ptr<PortBackend> port = openPortBackend(portName.toStdString(), parameters.toStdString(), failure);
     const QString device = QString::fromStdString(failure.device);
     if (!port) {
         const QString detail = failure.kind == OpenFailure::BadParameters

@@ -1,6 +1,6 @@
 // The port on Windows, through the Win32 communications calls. Plain C++ on
 // the Windows headers only, so that it can be compiled away from Windows.
-#include "serial/portbackend.h"
+#include "serial/serialport_win.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -130,6 +130,7 @@ class WindowsSerialPort final : public PortBackend
 {
 public:
     explicit WindowsSerialPort(HANDLE handle) : m_handle(handle) {}
+    HANDLE handle() const { return m_handle; }
     ~WindowsSerialPort() override { CloseHandle(m_handle); }
     WindowsSerialPort(const WindowsSerialPort &) = delete;
     WindowsSerialPort &operator=(const WindowsSerialPort &) = delete;
@@ -226,6 +227,12 @@ bool isComName(const std::string &name)
 }
 
 } // namespace
+
+void *windowsPortHandle(const PortBackend &port)
+{
+    const auto *windowsPort = dynamic_cast<const WindowsSerialPort *>(&port);
+    return windowsPort ? windowsPort->handle() : nullptr;
+}
 
 std::string systemDeviceName(const std::string &portName)
 {

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dev fonts-liberation poppler-utils
   mingw-w64
+  wine wine64
   dpkg-dev desktop-file-utils shared-mime-info
   cups printer-driver-cups-pdf
 )

@@ -15,8 +15,9 @@ ctest --test-dir build --output-on-failure -j2
 if [ "${ORLO_QUICK:-0}" != 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLO_SANITIZE=ON
   cmake --build build-asan
-  # The package test builds its own release package; it has nothing to add here.
+  # The package test builds its own release package, and the Wine check runs
+  # a Windows build that no sanitizer sees: neither has anything to add here.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j2 -E deb_package
+    ctest --test-dir build-asan --output-on-failure -j2 -E deb_package -LE wine
   fuzz/run.sh 10
 fi
