@@ -92,7 +92,8 @@ void FrmArchive::cmdOKClick()
     const QString wanted = folder();
     if (!folderExists(wanted))
         return; // the dialog stays open for a folder that can be used
-    setArchiveFolder(QDir::cleanPath(QDir::fromNativeSeparators(wanted)));
+    // Absolute, so that the archive does not move with the working directory.
+    setArchiveFolder(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(wanted)).absoluteFilePath()));
     accept();
 }
 

@@ -167,10 +167,19 @@ int convertAll(const PdfRequest &request)
         tell(ResText(1166).arg(failures).arg(request.inputs.size()));
     return failures == 0 ? Done : Failed;
 }
+
+// Qt's own notes (a missing runtime directory, font substitutions) mean
+// nothing to the user of a command line and would drown its messages.
+void keepQtNotesQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
 } // namespace
 
 int runPdfCommand(int argc, char *argv[])
 {
+    qInstallMessageHandler(keepQtNotesQuiet);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // Fonts and printing need a GUI application, but no screen: this also
     // runs on servers and in scripts without a display.
