@@ -104,6 +104,7 @@ private slots:
     void brokenLineArchivesWhatArrived();
     void cancelledDownloadOnlyLogged();
     void portNotOpenedLogged();
+    void readOnlyFolderLosesNothing_data();
     void readOnlyFolderLosesNothing();
     void twoDownloadsInTheSameSecond();
     void archiveOffWritesNothing();
@@ -249,25 +250,39 @@ void tst_ArchiveDownloads::portNotOpenedLogged()
         (QStringList { controller.port(), "9600,E,7,1", "port not opened", "0", "0", QString() }));
 }
 
+void tst_ArchiveDownloads::readOnlyFolderLosesNothing_data()
+{
+    QTest::addColumn<qsizetype>("hangUpAfter"); // -1: the download completes
+    QTest::addColumn<QString>("received");
+    QTest::newRow("completed") << qsizetype(-1) << Received;
+    QTest::newRow("broken line") << qsizetype(8) << QStringLiteral("\r\nWeld 1\r\n");
+}
+
 void tst_ArchiveDownloads::readOnlyFolderLosesNothing()
 {
+    QFETCH(qsizetype, hangUpAfter);
+    QFETCH(QString, received);
     appState().LangOffset = OffsetGerman;
-    Controller controller({ .protocol = Protocol });
+    Controller controller({ .protocol = Protocol, .hangUpAfter = hangUpAfter });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
     ReadOnlyGuard guard(m_folder->path());
     QVERIFY2(guard.failure().isEmpty(), qPrintable(guard.failure()));
 
     DownloadCommand(*m_window, m_hooks);
 
-    QCOMPARE(m_hooks.warnings.size(), 1);
-    const QString message = m_hooks.warnings.first();
+    // The download's own message comes first, the archive's after it.
+    const bool broken = hangUpAfter >= 0;
+    QCOMPARE(m_hooks.warnings.size(), broken ? 2 : 1);
+    if (broken)
+        QCOMPARE(m_hooks.warnings.first(), ResText(1095).arg(controller.port()));
+    const QString message = m_hooks.warnings.last();
     const auto opening = [](int id) { return ResText(id).section(QStringLiteral("%1"), 0, 0); };
     QVERIFY2(message.startsWith(opening(1156)), qPrintable(message));
     QVERIFY2(message.contains(opening(1158)), qPrintable(message));
     QVERIFY2(message.endsWith(ResText(1161)), qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("Protokoll")));
     // The text stays where the user can still save it.
-    QCOMPARE(m_window->textView().wholeText(), Received);
+    QCOMPARE(m_window->textView().wholeText(), received);
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     QCOMPARE(appState().NoData, FlagFalse);
     QCOMPARE(folderFiles(), QStringList());
