@@ -51,9 +51,9 @@ QByteArray csvLine(const QStringList &fields)
 
 QByteArray downloadLogHeader()
 {
-    return csvLine({ QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("parameters"),
-        QStringLiteral("outcome"), QStringLiteral("bytes received"), QStringLiteral("lines"),
-        QStringLiteral("archive file") });
+    return csvLine(
+        { QStringLiteral("time"), QStringLiteral("port"), QStringLiteral("parameters"), QStringLiteral("outcome"),
+            QStringLiteral("bytes received"), QStringLiteral("lines"), QStringLiteral("archive file") });
 }
 
 QByteArray downloadLogLine(const DownloadLogEntry &entry)

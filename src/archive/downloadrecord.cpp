@@ -50,8 +50,8 @@ QString keepDownloadRecord(const FinishedDownload &download)
         return withText ? text + LineBreak + ResText(1161) : text;
     }
 
-    DownloadLogEntry entry { download.end, download.port, download.parameters, download.outcome,
-        download.bytesReceived, 0, QString() };
+    DownloadLogEntry entry { download.end, download.port, download.parameters, download.outcome, download.bytesReceived,
+        0, QString() };
     QStringList problems;
     bool archiveFailed = false;
     if (withText) {
@@ -76,7 +76,8 @@ QString keepDownloadRecord(const FinishedDownload &download)
 
     QString reason;
     if (!appendToDownloadLog(folder, entry, &reason))
-        problems << ResText(1158).arg(fileAndReason(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), reason));
+        problems << ResText(1158).arg(
+            fileAndReason(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), reason));
     if (archiveFailed)
         problems << ResText(1161);
     return problems.join(LineBreak + LineBreak);

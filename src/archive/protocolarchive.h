@@ -25,5 +25,4 @@ struct ArchiveResult
 };
 
 // `text` is the working file's content after the download.
-ArchiveResult archiveProtocol(
-    const QString &folder, QByteArrayView text, const QDateTime &end, const QString &port);
+ArchiveResult archiveProtocol(const QString &folder, QByteArrayView text, const QDateTime &end, const QString &port);

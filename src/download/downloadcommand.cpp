@@ -50,6 +50,7 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
         text += QStringLiteral("\r\n") + result.failureReason;
     hooks.showWarning(window, text);
 }
+
 LoggedOutcome loggedOutcome(DownloadOutcome outcome)
 {
     switch (outcome) {

@@ -92,8 +92,8 @@ std::optional<PdfRequest> parse(const QStringList &arguments)
         }
     }
     // One output file for one input, or a folder for any number of them.
-    const bool valid = !request.inputs.isEmpty() && outputGiven != dirGiven
-        && (!outputGiven || request.inputs.size() == 1);
+    const bool valid
+        = !request.inputs.isEmpty() && outputGiven != dirGiven && (!outputGiven || request.inputs.size() == 1);
     return valid ? std::optional(request) : std::nullopt;
 }
 
