@@ -5,8 +5,10 @@
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
 #include "archive/archivesettings.h"
+#include "archive/frmarchive.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "dialogs/dialogtesting.h"
 #include "documents/cp1252.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -19,7 +21,9 @@
 #include "serial/serialinit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -290,6 +294,20 @@ void tst_ArchiveDownloads::readOnlyFolderLosesNothing()
 
 void tst_ArchiveDownloads::twoDownloadsInTheSameSecond()
 {
+    // Turned on as the user does it, in the dialog of the File menu.
+    setArchiveFolder(QString());
+    bool missed = false;
+    whenOpen<FrmArchive>(
+        [this](FrmArchive &dialog) {
+            QTest::keyClicks(&control<QLineEdit>(dialog, "txtFolder"), m_folder->path());
+            QTest::mouseClick(&control<QCheckBox>(dialog, "chkArchive"), Qt::LeftButton);
+            QTest::mouseClick(&control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        },
+        &missed);
+    m_window->runArchiveSettings();
+    QVERIFY(!missed);
+    QCOMPARE(archiveFolder(), m_folder->path());
+
     Controller controller({ .protocol = Protocol, .repeat = true });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
     m_hooks.clock = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33));
