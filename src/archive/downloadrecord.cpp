@@ -32,6 +32,23 @@ QString archiveProblem(const ArchiveResult &result)
         return ResText(1157).arg(result.position.line).arg(result.position.column);
     return ResText(1156).arg(fileAndReason(result.path, result.reason));
 }
+
+// Archives the text the download left in the working file, and notes its
+// lines and the archive file's name in the entry. Returns what went wrong;
+// empty when the protocol was archived.
+QString archiveReceivedText(const QString &folder, const FinishedDownload &download, DownloadLogEntry &entry)
+{
+    QString reason;
+    const std::optional<QByteArray> text = readWorkingFile(&reason);
+    if (!text)
+        return ResText(1156).arg(fileAndReason(WorkingFile(), reason));
+    entry.lines = lineCount(*text);
+    const ArchiveResult archived = archiveProtocol(folder, *text, download.end, download.port);
+    if (!archived.ok())
+        return archiveProblem(archived);
+    entry.archiveFile = QFileInfo(archived.path).fileName();
+    return {};
+}
 } // namespace
 
 bool broughtText(LoggedOutcome outcome)
@@ -53,32 +70,15 @@ QString keepDownloadRecord(const FinishedDownload &download)
     DownloadLogEntry entry { download.end, download.port, download.parameters, download.outcome, download.bytesReceived,
         0, QString() };
     QStringList problems;
-    bool archiveFailed = false;
-    if (withText) {
-        QString reason;
-        const std::optional<QByteArray> text = readWorkingFile(&reason);
-        ArchiveResult archived;
-        if (text) {
-            entry.lines = lineCount(*text);
-            archived = archiveProtocol(folder, *text, download.end, download.port);
-        } else {
-            archived.status = ArchiveResult::Status::WriteFailed;
-            archived.path = WorkingFile();
-            archived.reason = reason;
-        }
-        if (archived.ok()) {
-            entry.archiveFile = QFileInfo(archived.path).fileName();
-        } else {
-            problems << archiveProblem(archived);
-            archiveFailed = true;
-        }
-    }
+    const QString archiveTrouble = withText ? archiveReceivedText(folder, download, entry) : QString();
+    if (!archiveTrouble.isEmpty())
+        problems << archiveTrouble;
 
     QString reason;
     if (!appendToDownloadLog(folder, entry, &reason))
         problems << ResText(1158).arg(
             fileAndReason(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), reason));
-    if (archiveFailed)
+    if (!archiveTrouble.isEmpty())
         problems << ResText(1161);
     return problems.join(LineBreak + LineBreak);
 }
