@@ -6,6 +6,7 @@
 #include "app/helpopener.h"
 #include "app/settingsstore.h"
 #include "app/twips.h"
+#include "archive/frmarchive.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/entercpy.h"
 #include "dialogs/frmabout.h"
@@ -159,6 +160,7 @@ void frmMain::connectCommands()
     connect(m_ui->mnuFilePrint, &QAction::triggered, this, &frmMain::runPrint);
     connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::runEnterCompany);
     connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::runPortSettings);
+    connect(m_ui->mnuArchive, &QAction::triggered, this, &frmMain::runArchiveSettings);
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::runExit);
     connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::runHelp);
     connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::runAbout);
@@ -214,6 +216,12 @@ void frmMain::runPortSettings()
     ComPortSelect dialog(this);
     dialog.exec();
     UpdatePortPanel();
+}
+
+void frmMain::runArchiveSettings()
+{
+    FrmArchive dialog(this);
+    dialog.exec();
 }
 
 void frmMain::runAbout()

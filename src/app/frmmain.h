@@ -41,6 +41,7 @@ public:
     void runPrint();
     void runEnterCompany();
     void runPortSettings();
+    void runArchiveSettings();
     void runExit();
     void runHelp();
     void runAbout();

@@ -26,8 +26,11 @@ bool isWorkingFile(const QString &target)
     const QString workingFile = QFileInfo(WorkingFile()).canonicalFilePath();
     return !workingFile.isEmpty() && QFileInfo(target).canonicalFilePath() == workingFile;
 }
+} // namespace
 
-ProtocolFileResult writeTarget(const QString &target, const QByteArray &bytes)
+namespace ProtocolFile {
+
+ProtocolFileResult writeStored(const QString &target, QByteArrayView bytes)
 {
     // Unbuffered: QSaveFile commits even when the last buffered bytes could
     // not be written on closing (a full disk), replacing the old protocol by
@@ -42,9 +45,6 @@ ProtocolFileResult writeTarget(const QString &target, const QByteArray &bytes)
         return failure(ProtocolFileResult::Status::TargetFailed, target, file.errorString());
     return {};
 }
-} // namespace
-
-namespace ProtocolFile {
 
 QString completedName(const QString &chosen)
 {
@@ -71,7 +71,7 @@ ProtocolFileResult save(QByteArrayView text, const QString &target)
         result.position = *encoded.unstorable;
         return result;
     }
-    return writeTarget(target, encoded.bytes);
+    return writeStored(target, encoded.bytes);
 }
 
 ProtocolFileResult open(const QString &source)

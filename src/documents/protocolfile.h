@@ -34,6 +34,9 @@ QString completedName(const QString &chosen);
 // Writes `text` (working-file bytes) into the working file, then copies that
 // by the line rule into `target`.
 ProtocolFileResult save(QByteArrayView text, const QString &target);
+// Replaces `target` by the bytes of a protocol file, only once all of them
+// were written.
+ProtocolFileResult writeStored(const QString &target, QByteArrayView bytes);
 // Copies `source` by the line rule into the working file.
 ProtocolFileResult open(const QString &source);
 } // namespace ProtocolFile

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/frmmain.h"
+#include "archive/downloadrecord.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -49,6 +50,30 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
         text += QStringLiteral("\r\n") + result.failureReason;
     hooks.showWarning(window, text);
 }
+
+LoggedOutcome loggedOutcome(DownloadOutcome outcome)
+{
+    switch (outcome) {
+    case DownloadOutcome::Completed:
+        return LoggedOutcome::Completed;
+    case DownloadOutcome::Broken:
+        return LoggedOutcome::Broken;
+    case DownloadOutcome::Cancelled:
+        break;
+    case DownloadOutcome::PortLost:
+        return LoggedOutcome::PortLost;
+    }
+    return LoggedOutcome::Cancelled;
+}
+
+// Archive and log, when the user turned them on; their trouble is told after
+// the download's own messages.
+void keepRecord(frmMain &window, DownloadHooks &hooks, const FinishedDownload &download)
+{
+    const QString problem = keepDownloadRecord(download);
+    if (!problem.isEmpty())
+        hooks.showWarning(window, problem);
+}
 } // namespace
 
 std::unique_ptr<DownloadPort> DownloadHooks::openPort(
@@ -78,6 +103,7 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
     std::unique_ptr<DownloadPort> port = hooks.openPort(portName, parameters, error);
     if (!port) {
         hooks.showWarning(window, openFailureMessage(error, portName, parameters));
+        keepRecord(window, hooks, { hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
         return;
     }
 
@@ -86,11 +112,15 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
     DataLoad dialog(*port, &window);
     if (!dialog.isReady()) {
         hooks.showWarning(window, workingFileProblem(dialog.fileError()));
+        keepRecord(window, hooks, { hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
         return; // the port closes with `port`
     }
     dialog.exec();
     if (!dialog.hasFinished())
         return; // the program is quitting: nothing to show, the port closes with `port`
+    const FinishedDownload finished { hooks.now(), portName, parameters, loggedOutcome(dialog.result().outcome),
+        dialog.result().bytesReceived };
     reportOutcome(window, hooks, dialog);
     port.reset(); // the port closes after every download, whatever its end
+    keepRecord(window, hooks, finished);
 }

@@ -2,6 +2,7 @@
 // The Download command: fetch one protocol from the controller into the view.
 #include "serial/serialinit.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
         const QString &portName, const QString &parameters, OpenError &error);
     // A modal warning with only OK, titled "Caution!".
     virtual void showWarning(QWidget &owner, const QString &text);
+    // The local time, which names archived protocols and dates the log.
+    virtual QDateTime now() { return QDateTime::currentDateTime(); }
 };
 
 void DownloadCommand(frmMain &window);

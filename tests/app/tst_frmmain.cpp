@@ -75,7 +75,7 @@ private slots:
                 menus << (item->isSeparator() ? "-" : item->text());
         }
         QCOMPARE(menus, (QStringList{"Datei", "Laden", "Öffnen", "Speichern", "Schließen", "-", "Drucken", "-",
-                                     "Firmenname eingeben", "Einstellungen", "-", "Beenden",
+                                     "Firmenname eingeben", "Einstellungen", "Archiv…", "-", "Beenden",
                                      "?", "Hilfe", "-", "Info"}));
         QStringList tools;
         for (QAction *button : window.findChild<QToolBar *>("tbToolBar")->actions())

@@ -3,12 +3,14 @@
 // as the working file holds it: Windows-1252 bytes, lines ended by CR LF.
 //   orlo-stelvo-qvl decode IN.qvl [OUT.txt]
 //   orlo-stelvo-qvl encode IN.txt [OUT.qvl]
+//   orlo-stelvo-qvl pdf ... (see pdfcommand.h)
 // Without OUT the result goes to standard output. Messages go to standard
 // error in the system's language where the program speaks it. Exit status:
 // 0 done, 1 a file could not be read, written or converted, 2 wrong usage.
 #include "app/appstate.h"
 #include "documents/protocolformat.h"
 #include "i18n/stringtable.h"
+#include "pdfcommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -28,9 +31,13 @@ enum ExitStatus { Done = 0, Failed = 1, WrongUsage = 2 };
 
 const char Usage[] = "usage: orlo-stelvo-qvl decode IN.qvl [OUT.txt]\n"
                      "       orlo-stelvo-qvl encode IN.txt [OUT.qvl]\n"
+                     "       orlo-stelvo-qvl pdf IN.qvl -o OUT.pdf [--lang de|en|es|it]\n"
+                     "       orlo-stelvo-qvl pdf IN.qvl... --out-dir DIR [--lang de|en|es|it]\n"
                      "Converts a protocol file to plain text, or plain text to a protocol file.\n"
                      "Plain text is Windows-1252, lines ended by CR LF. Without OUT the result\n"
-                     "goes to standard output.\n";
+                     "goes to standard output. pdf prints protocol files as the Print command\n"
+                     "does, into OUT.pdf or DIR/NAME.pdf, in the language given (default: the\n"
+                     "system's).\n";
 
 void tell(QString message)
 {
@@ -116,6 +123,9 @@ int convert(const QString &command, const QString &input, const std::optional<QS
 
 int main(int argc, char *argv[])
 {
+    // Printing needs a GUI application object, not the console one below.
+    if (argc > 1 && std::strcmp(argv[1], "pdf") == 0)
+        return runPdfCommand(argc, argv);
     QCoreApplication application(argc, argv);
     appState().LangOffset = systemLanguage();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

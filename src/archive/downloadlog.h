@@ -1,0 +1,39 @@
+#pragma once
+// downloads.csv in the archive folder: one line for every download while
+// archiving is on. Comma-separated, UTF-8, a header line when the file is
+// new, fields quoted where a spreadsheet program needs it. Each line goes to
+// the file in one write and is taken back if the file took only part of it,
+// so the log never holds half a line.
+#include <QDateTime>
+#include <QString>
+
+inline constexpr char DownloadLogName[] = "downloads.csv";
+
+enum class LoggedOutcome { Completed, Broken, Cancelled, PortLost, PortNotOpened, WorkingFileFailed };
+
+struct DownloadLogEntry
+{
+    QDateTime end; // when the download ended
+    QString port;
+    QString parameters;
+    LoggedOutcome outcome = LoggedOutcome::Completed;
+    qint64 bytesReceived = 0;
+    qint64 lines = 0;
+    QString archiveFile; // the archived file's name; empty when none was written
+};
+
+// Fixed English words, so that a log kept across runs in several languages
+// still sorts and filters as one.
+QString outcomeName(LoggedOutcome outcome);
+
+// A field as CSV needs it: quoted, with quotes doubled, when it holds a
+// comma, a quote, a line break or leading or trailing blanks.
+QString csvField(const QString &text);
+
+QByteArray downloadLogHeader();
+// ISO 8601 time with the offset from UTC, then the other fields; ends in CR LF.
+QByteArray downloadLogLine(const DownloadLogEntry &entry);
+
+// Appends the entry's line (after the header when the file is new or empty).
+// False with the reason when the line could not be written whole.
+bool appendToDownloadLog(const QString &folder, const DownloadLogEntry &entry, QString *error = nullptr);

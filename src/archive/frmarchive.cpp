@@ -1,0 +1,111 @@
+#include "archive/frmarchive.h"
+#include "ui_frmarchive.h"
+
+#include "app/appstate.h"
+#include "archive/archivesettings.h"
+#include "i18n/localizeform.h"
+#include "i18n/stringtable.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QUrl>
+
+FrmArchive::Desktop FrmArchive::realDesktop()
+{
+    return {
+        [](QWidget &owner, const QString &start) {
+            return QFileDialog::getExistingDirectory(&owner, ResText(1162), start);
+        },
+        [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+        [](QWidget &owner, const QString &text) { QMessageBox::warning(&owner, ResText(1071), text); },
+    };
+}
+
+FrmArchive::FrmArchive(QWidget *parent, Desktop desktop)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::FrmArchive>())
+    , m_desktop(std::move(desktop))
+{
+    m_ui->setupUi(this);
+    LocalizeForm(*this);
+    const QString stored = archiveFolder();
+    m_ui->txtFolder->setText(QDir::toNativeSeparators(stored));
+    m_ui->chkArchive->setChecked(!stored.isEmpty());
+
+    connect(m_ui->cmdChoose, &QPushButton::clicked, this, &FrmArchive::cmdChooseClick);
+    connect(m_ui->cmdOpenFolder, &QPushButton::clicked, this, &FrmArchive::cmdOpenFolderClick);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &FrmArchive::cmdOKClick);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &FrmArchive::reject);
+    setFixedSize(sizeHint());
+    m_ui->cmdOK->setFocus();
+}
+
+FrmArchive::~FrmArchive() = default;
+
+QString FrmArchive::folder() const
+{
+    return m_ui->txtFolder->text().trimmed();
+}
+
+bool FrmArchive::folderExists(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        m_desktop.showMessage(*this, ResText(1163));
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        m_desktop.showMessage(*this, ResText(1159).arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    return true;
+}
+
+void FrmArchive::cmdChooseClick()
+{
+    const QString start = folder().isEmpty() ? appState().WorkDir : folder();
+    const QString chosen = m_desktop.chooseFolder(*this, start);
+    if (chosen.isEmpty())
+        return;
+    m_ui->txtFolder->setText(QDir::toNativeSeparators(chosen));
+    // Choosing a folder means wanting the archive there.
+    m_ui->chkArchive->setChecked(true);
+}
+
+void FrmArchive::cmdOpenFolderClick()
+{
+    const QString wanted = folder();
+    if (folderExists(wanted))
+        m_desktop.openFolder(QDir::fromNativeSeparators(wanted));
+}
+
+void FrmArchive::cmdOKClick()
+{
+    if (!m_ui->chkArchive->isChecked()) {
+        setArchiveFolder(QString());
+        accept();
+        return;
+    }
+    const QString wanted = folder();
+    if (!folderExists(wanted))
+        return; // the dialog stays open for a folder that can be used
+    // Absolute, so that the archive does not move with the working directory.
+    setArchiveFolder(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(wanted)).absoluteFilePath()));
+    accept();
+}
+
+void FrmArchive::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button and nothing else; in the folder field
+    // it does nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,90 @@
+#include "printing/protocolpdf.h"
+
+#include "documents/protocolformat.h"
+#include "documents/writecompletely.h"
+#include "printing/pageprinter.h"
+#include "printing/pagetexts.h"
+#include "printing/pagination.h"
+#include "printing/qprintersurface.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+ProtocolPdfResult failure(ProtocolPdfResult::Status status, const QString &path, const QString &reason = {})
+{
+    return { status, path, reason };
+}
+
+std::optional<QByteArray> readAll(const QString &path, QString &reason)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    reason = file.errorString();
+    return std::nullopt;
+}
+
+ProtocolPdfResult writeOutput(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(ProtocolPdfResult::Status::OutputFailed, path, reason);
+    }
+    if (!file.commit())
+        return failure(ProtocolPdfResult::Status::OutputFailed, path, file.errorString());
+    return {};
+}
+} // namespace
+
+QByteArray printedAfterOpen(QByteArrayView plainText)
+{
+    QByteArray text = plainText.toByteArray();
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    text.replace("\n", "\r\n");
+    return text + "\r\n";
+}
+
+ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString &pdfFile)
+{
+    using Status = ProtocolPdfResult::Status;
+    QString reason;
+    const std::optional<QByteArray> stored = readAll(protocolFile, reason);
+    if (!stored)
+        return failure(Status::InputFailed, protocolFile, reason);
+    const QList<PageBody> pages = paginate(printedAfterOpen(ProtocolFormat::decode(*stored)));
+    if (pages.isEmpty())
+        return failure(Status::NoText, protocolFile);
+
+    // Printed aside first: the printer writes as it goes, and a half-printed
+    // document must not take the place of an earlier PDF.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return failure(Status::NotStarted, scratch.path(), scratch.errorString());
+    const QString draft = scratch.filePath(QStringLiteral("draft.pdf"));
+    QPrinterSurface surface;
+    PrintTarget target;
+    target.pdfFile = draft;
+    switch (printPages(surface, target, pages, [] { return storedPageHeader(QDate::currentDate()); })) {
+    case PagesPrinted::Done:
+        break;
+    // The surface names its target in errorString(), here the draft: the
+    // user is told of the file they asked for instead.
+    case PagesPrinted::NotStarted:
+        return failure(Status::NotStarted, pdfFile);
+    case PagesPrinted::Failed:
+        return failure(Status::PrintFailed, pdfFile);
+    }
+    const std::optional<QByteArray> pdf = readAll(draft, reason);
+    if (!pdf)
+        return failure(Status::PrintFailed, pdfFile, reason);
+    return writeOutput(pdfFile, *pdf);
+}

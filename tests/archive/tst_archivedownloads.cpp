@@ -1,0 +1,345 @@
+// Downloads through a pseudo-terminal with the simulated controller, the
+// archive turned on: what lands in the archive folder and in its log, and
+// what the user is told.
+#include "app/appstate.h"
+#include "app/frmmain.h"
+#include "app/settingsstore.h"
+#include "archive/archivesettings.h"
+#include "archive/frmarchive.h"
+#include "common/testenv.h"
+#include "common/testfiles.h"
+#include "dialogs/dialogtesting.h"
+#include "documents/cp1252.h"
+#include "documents/protocolformat.h"
+#include "documents/protocolview.h"
+#include "documents/workingfile.h"
+#include "download/dataload.h"
+#include "download/downloadcommand.h"
+#include "download/simulatedcontroller.h"
+#include "faults/readonlyguard.h"
+#include "i18n/stringtable.h"
+#include "serial/serialinit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const QByteArray Protocol = "Weld 1\r\nWeld 2 \xb5s\r\n";
+const QString Received = QString::fromUtf8("\r\nWeld 1\r\nWeld 2 µs\r\n");
+
+class Controller : public SimulatedController
+{
+public:
+    explicit Controller(SimulatorScript script)
+        : SimulatedController(std::move(script))
+    {
+        WriteSetting(QStringLiteral("ComPort"), port());
+    }
+};
+
+// Records the messages; a fixed clock when the test sets one.
+class RecordingHooks : public DownloadHooks
+{
+public:
+    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
+    QDateTime now() override { return clock.isValid() ? clock : DownloadHooks::now(); }
+    QStringList warnings;
+    QDateTime clock;
+};
+
+// Presses Cancel once the controller has been polled twice.
+void cancelAfterTwoPolls(const Controller &controller)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &controller] {
+        auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        auto *cancel = window->findChild<QPushButton *>("CancelButton");
+        if (controller.simulator().pollCount() >= 2 && cancel->isEnabled()) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            timer->deleteLater();
+            timer->stop();
+        }
+    });
+    timer->start();
+}
+
+// A CSV line split into its fields (quoted fields as spreadsheets read them).
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            field += c;
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return fields << field;
+}
+} // namespace
+
+class tst_ArchiveDownloads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void completedDownloadArchivedAndLogged();
+    void brokenLineArchivesWhatArrived();
+    void cancelledDownloadOnlyLogged();
+    void portNotOpenedLogged();
+    void readOnlyFolderLosesNothing_data();
+    void readOnlyFolderLosesNothing();
+    void twoDownloadsInTheSameSecond();
+    void archiveOffWritesNothing();
+
+private:
+    QString folderFile(const QString &name) const { return QDir(m_folder->path()).filePath(name); }
+    QStringList folderFiles() const { return QDir(m_folder->path()).entryList(QDir::Files, QDir::Name); }
+    // The log's lines after its header, each split into fields.
+    QList<QStringList> logLines() const;
+
+    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    RecordingHooks m_hooks;
+};
+
+void tst_ArchiveDownloads::init()
+{
+    TestEnvironment::clearSettings();
+    resetAppState();
+    QFile::remove(WorkingFile());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    setArchiveFolder(m_folder->path());
+    appState().WorkDir = QStringLiteral("/home/welder/protocols/");
+    m_window = std::make_unique<frmMain>();
+    m_hooks = RecordingHooks();
+}
+
+void tst_ArchiveDownloads::cleanup()
+{
+    m_window.reset();
+}
+
+QList<QStringList> tst_ArchiveDownloads::logLines() const
+{
+    const QString log = QString::fromUtf8(contentOf(folderFile("downloads.csv")));
+    QStringList lines = log.split(QStringLiteral("\r\n"));
+    if (lines.value(0) != QLatin1String("time,port,parameters,outcome,bytes received,lines,archive file")
+        || lines.last() != QString())
+        return { { QStringLiteral("<bad log>"), log } };
+    QList<QStringList> entries;
+    for (const QString &line : lines.mid(1, lines.size() - 2))
+        entries << csvFields(line);
+    return entries;
+}
+
+void tst_ArchiveDownloads::completedDownloadArchivedAndLogged()
+{
+    Controller controller({ .busyPolls = 1, .protocol = Protocol });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    DownloadCommand(*m_window, m_hooks);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    QCOMPARE(m_hooks.warnings, QStringList());
+    const QString viewText = m_window->textView().wholeText();
+    QCOMPARE(viewText, Received);
+    // The archive copy leaves the document as the download left it.
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(appState().CurrentFile, QString());
+    QCOMPARE(appState().WorkDir, QStringLiteral("/home/welder/protocols/"));
+    QCOMPARE(m_window->documentPanel(), ResText(1076));
+
+    const QStringList files = folderFiles();
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files.last(), QStringLiteral("downloads.csv"));
+    const QString archived = files.first();
+    const QRegularExpression named(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)_(.+)\\.qvl$"));
+    const QRegularExpressionMatch match = named.match(archived);
+    QVERIFY2(match.hasMatch(), qPrintable(archived));
+    const QDateTime namedAt = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QVERIFY2(namedAt >= before && namedAt <= after, qPrintable(archived));
+    QCOMPARE(match.captured(2), controller.port().mid(1).replace('/', '_'));
+    QCOMPARE(ProtocolFormat::decode(contentOf(folderFile(archived))), toCp1252(viewText).bytes);
+
+    const QList<QStringList> log = logLines();
+    QCOMPARE(log.size(), 1);
+    const QStringList &line = log.first();
+    QCOMPARE(line.size(), 7);
+    const QDateTime loggedAt = QDateTime::fromString(line[0], Qt::ISODate);
+    QVERIFY2(loggedAt.isValid() && loggedAt.timeSpec() != Qt::LocalTime, qPrintable(line[0]));
+    QVERIFY2(QRegularExpression(QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)$")).match(line[0]).hasMatch(), qPrintable(line[0]));
+    QCOMPARE(loggedAt.toSecsSinceEpoch(), namedAt.toSecsSinceEpoch());
+    QCOMPARE(line.mid(1), (QStringList { controller.port(), QStringLiteral("19200,N,8,2"), QStringLiteral("completed"),
+                              QString::number(Protocol.size()), QStringLiteral("3"), archived }));
+}
+
+void tst_ArchiveDownloads::brokenLineArchivesWhatArrived()
+{
+    const QByteArray protocol = "Weld 1\r\nWeld 2\r\nWeld 3, cut off here\r\n";
+    const qsizetype sent = protocol.indexOf("off");
+    Controller controller({ .protocol = protocol, .hangUpAfter = sent });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    m_hooks.clock = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33));
+
+    DownloadCommand(*m_window, m_hooks);
+
+    // The download's own message first, nothing after it.
+    QCOMPARE(m_hooks.warnings, QStringList { ResText(1095).arg(controller.port()) });
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\nWeld 3, cut \r\n"));
+    const QString archived = QStringLiteral("2026-12-13_14-05-33_") + controller.port().mid(1).replace('/', '_')
+        + QStringLiteral(".qvl");
+    QCOMPARE(folderFiles(), (QStringList { archived, QStringLiteral("downloads.csv") }));
+    QCOMPARE(ProtocolFormat::decode(contentOf(folderFile(archived))), QByteArray("\r\nWeld 1\r\nWeld 2\r\nWeld 3, cut \r\n"));
+    const QList<QStringList> log = logLines();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().mid(3), (QStringList { "broken line", QString::number(sent), "4", archived }));
+}
+
+void tst_ArchiveDownloads::cancelledDownloadOnlyLogged()
+{
+    Controller controller({ .quietPolls = 1000000, .protocol = {} });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    cancelAfterTwoPolls(controller);
+
+    DownloadCommand(*m_window, m_hooks);
+
+    QCOMPARE(m_hooks.warnings, QStringList { ResText(1075) });
+    QCOMPARE(folderFiles(), QStringList { "downloads.csv" });
+    const QList<QStringList> log = logLines();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().mid(1),
+        (QStringList { controller.port(), "19200,N,8,2", "cancelled", "0", "0", QString() }));
+}
+
+void tst_ArchiveDownloads::portNotOpenedLogged()
+{
+    Controller controller({ .protocol = "never sent\r\n" });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    const SerialHandle held = OpenComPort(controller.port(), QStringLiteral("19200,N,8,1"));
+    QVERIFY(held != InvalidPortHandle);
+    WriteSetting(QStringLiteral("Secret"), QStringLiteral("9600,E,7,1"));
+
+    DownloadCommand(*m_window, m_hooks);
+    CloseComPort(held);
+
+    QCOMPARE(m_hooks.warnings, QStringList { ResText(1083).arg(controller.port()) });
+    QCOMPARE(folderFiles(), QStringList { "downloads.csv" });
+    const QList<QStringList> log = logLines();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().mid(1),
+        (QStringList { controller.port(), "9600,E,7,1", "port not opened", "0", "0", QString() }));
+}
+
+void tst_ArchiveDownloads::readOnlyFolderLosesNothing_data()
+{
+    QTest::addColumn<qsizetype>("hangUpAfter"); // -1: the download completes
+    QTest::addColumn<QString>("received");
+    QTest::newRow("completed") << qsizetype(-1) << Received;
+    QTest::newRow("broken line") << qsizetype(8) << QStringLiteral("\r\nWeld 1\r\n");
+}
+
+void tst_ArchiveDownloads::readOnlyFolderLosesNothing()
+{
+    QFETCH(qsizetype, hangUpAfter);
+    QFETCH(QString, received);
+    appState().LangOffset = OffsetGerman;
+    Controller controller({ .protocol = Protocol, .hangUpAfter = hangUpAfter });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    ReadOnlyGuard guard(m_folder->path());
+    QVERIFY2(guard.failure().isEmpty(), qPrintable(guard.failure()));
+
+    DownloadCommand(*m_window, m_hooks);
+
+    // The download's own message comes first, the archive's after it.
+    const bool broken = hangUpAfter >= 0;
+    QCOMPARE(m_hooks.warnings.size(), broken ? 2 : 1);
+    if (broken)
+        QCOMPARE(m_hooks.warnings.first(), ResText(1095).arg(controller.port()));
+    const QString message = m_hooks.warnings.last();
+    const auto opening = [](int id) { return ResText(id).section(QStringLiteral("%1"), 0, 0); };
+    QVERIFY2(message.startsWith(opening(1156)), qPrintable(message));
+    QVERIFY2(message.contains(opening(1158)), qPrintable(message));
+    QVERIFY2(message.endsWith(ResText(1161)), qPrintable(message));
+    QVERIFY(message.contains(QStringLiteral("Protokoll")));
+    // The text stays where the user can still save it.
+    QCOMPARE(m_window->textView().wholeText(), received);
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(appState().NoData, FlagFalse);
+    QCOMPARE(folderFiles(), QStringList());
+}
+
+void tst_ArchiveDownloads::twoDownloadsInTheSameSecond()
+{
+    // Turned on as the user does it, in the dialog of the File menu.
+    setArchiveFolder(QString());
+    bool missed = false;
+    whenOpen<FrmArchive>(
+        [this](FrmArchive &dialog) {
+            QTest::keyClicks(&control<QLineEdit>(dialog, "txtFolder"), m_folder->path());
+            QTest::mouseClick(&control<QCheckBox>(dialog, "chkArchive"), Qt::LeftButton);
+            QTest::mouseClick(&control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        },
+        &missed);
+    m_window->runArchiveSettings();
+    QVERIFY(!missed);
+    QCOMPARE(archiveFolder(), m_folder->path());
+
+    Controller controller({ .protocol = Protocol, .repeat = true });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    m_hooks.clock = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33));
+
+    DownloadCommand(*m_window, m_hooks);
+    appState().DataUnsaved = FlagFalse; // as after a Save, so that no question comes
+    DownloadCommand(*m_window, m_hooks);
+
+    QCOMPARE(m_hooks.warnings, QStringList());
+    const QString stem = QStringLiteral("2026-12-13_14-05-33_") + controller.port().mid(1).replace('/', '_');
+    const QStringList archived { stem + ".qvl", stem + "_2.qvl" };
+    QCOMPARE(folderFiles(), archived + QStringList { "downloads.csv" });
+    for (const QString &name : archived)
+        QCOMPARE(ProtocolFormat::decode(contentOf(folderFile(name))), toCp1252(Received).bytes);
+    const QList<QStringList> log = logLines();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].last(), archived[0]);
+    QCOMPARE(log[1].last(), archived[1]);
+}
+
+void tst_ArchiveDownloads::archiveOffWritesNothing()
+{
+    setArchiveFolder(QString());
+    Controller controller({ .protocol = Protocol });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+
+    DownloadCommand(*m_window, m_hooks);
+
+    QCOMPARE(m_hooks.warnings, QStringList());
+    QCOMPARE(m_window->textView().wholeText(), Received);
+    QCOMPARE(folderFiles(), QStringList());
+}
+
+ORLO_TEST_MAIN(tst_ArchiveDownloads)
+#include "tst_archivedownloads.moc"

@@ -1,0 +1,100 @@
+// What the user is told when archiving goes wrong, and what is still kept.
+#include "app/appstate.h"
+#include "archive/archivesettings.h"
+#include "archive/downloadrecord.h"
+#include "common/testenv.h"
+#include "common/testfiles.h"
+#include "documents/protocolformat.h"
+#include "documents/workingfile.h"
+#include "i18n/stringtable.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+FinishedDownload download(LoggedOutcome outcome)
+{
+    return { QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)), QStringLiteral("COM1"), QStringLiteral("19200,N,8,1"),
+        outcome, outcome == LoggedOutcome::Cancelled ? 0 : 9 };
+}
+
+QByteArray unstorableText()
+{
+    for (int c = 160; c < 256; ++c) {
+        const QByteArray text = QByteArray("\r\nx") + char(c) + "\r\n";
+        if (ProtocolFormat::encode(text).unstorable)
+            return text;
+    }
+    return {};
+}
+} // namespace
+
+class tst_DownloadRecord : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestEnvironment::clearSettings();
+        resetAppState();
+        appState().LangOffset = OffsetItalian;
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        setArchiveFolder(m_dir->path());
+        QVERIFY(writeWorkingFile("\r\nNaht 1\r\n"));
+    }
+
+    void archivingOffDoesNothing()
+    {
+        setArchiveFolder(QStringLiteral("   "));
+        QCOMPARE(keepDownloadRecord(download(LoggedOutcome::Completed)), QString());
+        QCOMPARE(files(), QStringList());
+    }
+
+    void missingFolder_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("textInView");
+        QTest::newRow("completed") << int(LoggedOutcome::Completed) << true;
+        QTest::newRow("cancelled") << int(LoggedOutcome::Cancelled) << false;
+    }
+    void missingFolder()
+    {
+        QFETCH(int, outcome);
+        QFETCH(bool, textInView);
+        const QString gone = m_dir->filePath(QStringLiteral("gone"));
+        setArchiveFolder(gone);
+        QString expected = ResText(1160).arg(QDir::toNativeSeparators(gone));
+        if (textInView)
+            expected += QStringLiteral("\r\n") + ResText(1161);
+        QCOMPARE(keepDownloadRecord(download(LoggedOutcome(outcome))), expected);
+        QVERIFY(!QFileInfo::exists(gone));
+    }
+
+    void unstorableLineStillLogged()
+    {
+        const QByteArray text = unstorableText();
+        QVERIFY(!text.isEmpty());
+        QVERIFY(writeWorkingFile(text));
+        QCOMPARE(keepDownloadRecord(download(LoggedOutcome::Completed)),
+            ResText(1157).arg(2).arg(2) + QStringLiteral("\r\n\r\n") + ResText(1161));
+        QCOMPARE(files(), QStringList { "downloads.csv" });
+        QVERIFY(contentOf(m_dir->filePath("downloads.csv")).endsWith(",completed,9,2,\r\n"));
+    }
+
+    void workingFileGone()
+    {
+        QVERIFY(QFile::remove(WorkingFile()));
+        const QString message = keepDownloadRecord(download(LoggedOutcome::Broken));
+        QVERIFY2(message.startsWith(ResText(1156).arg(QDir::toNativeSeparators(WorkingFile()))), qPrintable(message));
+        QVERIFY(contentOf(m_dir->filePath("downloads.csv")).endsWith(",broken line,9,0,\r\n"));
+    }
+
+private:
+    QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+ORLO_TEST_GUILESS_MAIN(tst_DownloadRecord)
+#include "tst_downloadrecord.moc"

@@ -1,0 +1,108 @@
+#include "archive/protocolarchive.h"
+#include "common/testenv.h"
+#include "common/testfiles.h"
+#include "documents/protocolformat.h"
+#include "faults/filesizelimit.h"
+#include "faults/readonlyguard.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray Text = "\r\nNaht 1 \xe4\xf6\xfc\r\n\f\r\nNaht 2\r\n";
+const QDateTime End(QDate(2026, 12, 13), QTime(14, 5, 33));
+
+// A text whose second line holds, at column 2, a character that the key
+// scrambles beyond 255.
+QByteArray unstorableText()
+{
+    for (int c = 160; c < 256; ++c) {
+        const QByteArray text = QByteArray("ok\r\nx") + char(c) + "\r\n";
+        if (ProtocolFormat::encode(text).unstorable)
+            return text;
+    }
+    return {};
+}
+} // namespace
+
+class tst_ProtocolArchive : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void archivedFileReadsBackAsTheText()
+    {
+        const ArchiveResult result = archiveProtocol(m_dir->path(), Text, End, QStringLiteral("/dev/pts/4"));
+        QVERIFY2(result.ok(), qPrintable(result.reason));
+        QCOMPARE(result.path, m_dir->filePath("2026-12-13_14-05-33_dev_pts_4.qvl"));
+        QCOMPARE(ProtocolFormat::decode(contentOf(result.path)), Text);
+        QCOMPARE(files(), QStringList { "2026-12-13_14-05-33_dev_pts_4.qvl" });
+    }
+
+    void takenNamesGetACounterAndStayUntouched()
+    {
+        put(m_dir->filePath("2026-12-13_14-05-33_COM1.qvl"), "someone else's");
+        put(m_dir->filePath("2026-12-13_14-05-33_COM1_2.qvl"), "and another");
+        const ArchiveResult result = archiveProtocol(m_dir->path(), Text, End, QStringLiteral("COM1"));
+        QVERIFY2(result.ok(), qPrintable(result.reason));
+        QCOMPARE(QFileInfo(result.path).fileName(), QStringLiteral("2026-12-13_14-05-33_COM1_3.qvl"));
+        QCOMPARE(contentOf(m_dir->filePath("2026-12-13_14-05-33_COM1.qvl")), QByteArray("someone else's"));
+        QCOMPARE(contentOf(m_dir->filePath("2026-12-13_14-05-33_COM1_2.qvl")), QByteArray("and another"));
+        QCOMPARE(ProtocolFormat::decode(contentOf(result.path)), Text);
+    }
+
+    void failuresLeaveNoFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("status");
+        QTest::newRow("folder missing") << "missing" << int(ArchiveResult::Status::FolderMissing);
+        QTest::newRow("folder read-only") << "read-only" << int(ArchiveResult::Status::WriteFailed);
+        QTest::newRow("disk full") << "full" << int(ArchiveResult::Status::WriteFailed);
+        QTest::newRow("line that cannot be stored") << "unstorable" << int(ArchiveResult::Status::Unstorable);
+    }
+    void failuresLeaveNoFile()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, status);
+        QString folder = m_dir->path();
+        QByteArray text = Text;
+        std::unique_ptr<ReadOnlyGuard> readOnly;
+        std::unique_ptr<FileSizeLimit> full;
+        if (fault == "missing") {
+            folder = m_dir->filePath("gone");
+        } else if (fault == "read-only") {
+            readOnly = std::make_unique<ReadOnlyGuard>(folder);
+            QVERIFY2(readOnly->failure().isEmpty(), qPrintable(readOnly->failure()));
+        } else if (fault == "full") {
+            full = std::make_unique<FileSizeLimit>(5);
+        } else {
+            text = unstorableText();
+            QVERIFY(!text.isEmpty());
+        }
+
+        const ArchiveResult result = archiveProtocol(folder, text, End, QStringLiteral("COM1"));
+        full.reset();
+        readOnly.reset();
+
+        QCOMPARE(int(result.status), status);
+        QVERIFY(!result.path.isEmpty());
+        if (fault == "unstorable")
+            QCOMPARE(result.position, (TextPosition { 2, 2 }));
+        if (fault == "full")
+            QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(files(), QStringList());
+    }
+
+private:
+    QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+ORLO_TEST_GUILESS_MAIN(tst_ProtocolArchive)
+#include "tst_protocolarchive.moc"

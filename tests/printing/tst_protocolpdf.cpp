@@ -1,0 +1,273 @@
+// orlo-stelvo-qvl pdf against the Print command: the same pages, lines and
+// page texts for the same protocol, without a display.
+#include "app/appstate.h"
+#include "app/frmmain.h"
+#include "app/settingsstore.h"
+#include "common/testenv.h"
+#include "common/testfiles.h"
+#include "documents/cp1252.h"
+#include "documents/documentcommands.h"
+#include "documents/protocolformat.h"
+#include "documents/protocolview.h"
+#include "i18n/stringtable.h"
+#include "printing/currentprinter.h"
+#include "printing/pagination.h"
+#include "printing/printcommanddriver.h"
+#include "printing/protocolpdf.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Run
+{
+    int status = -1;
+    QString err;
+};
+
+// A protocol of three pages: 70 lines, a page break, and characters beyond ASCII.
+QByteArray protocolText()
+{
+    QString text = QStringLiteral("\r\n");
+    for (int line = 1; line <= 70; ++line)
+        text += QStringLiteral("Naht %1  12,5 kA  0,2 s  %2\r\n").arg(line).arg(QString::fromUtf8("Grüße µ°"));
+    text += QStringLiteral("\f\r\nSeite drei\r\n");
+    return toCp1252(text).bytes;
+}
+} // namespace
+
+class tst_ProtocolPdf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void viewLineEndsAsPrinted_data();
+    void viewLineEndsAsPrinted();
+    void sameAsPrintCommand_data();
+    void sameAsPrintCommand();
+    void defaultLanguageFromTheSystem_data();
+    void defaultLanguageFromTheSystem();
+    void folderOfProtocolsWithFailures();
+    void failedOutputKeepsTheOldFile();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    Run run(const QStringList &arguments, const QString &language = {});
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void putProtocol(const QString &name, const QByteArray &text);
+
+    QString m_program;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_ProtocolPdf::initTestCase()
+{
+    // No CUPS server: the Print command can only print into a PDF file.
+    qputenv("CUPS_SERVER", (TestEnvironment::root() + QStringLiteral("/no-cups.sock")).toLocal8Bit());
+    for (const char *tool : { "pdfinfo", "pdftotext" })
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), "poppler-utils is needed");
+    m_program = qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-qvl");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+}
+
+void tst_ProtocolPdf::init()
+{
+    TestEnvironment::clearSettings();
+    resetAppState();
+    resetCurrentPrinter();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_ProtocolPdf::cleanup()
+{
+    setPrintDesktop(nullptr);
+}
+
+Run tst_ProtocolPdf::run(const QStringList &arguments, const QString &language)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No display of any kind.
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(name));
+    if (!language.isEmpty()) {
+        environment.insert(QStringLiteral("LC_ALL"), language);
+        environment.insert(QStringLiteral("LANG"), language);
+        environment.remove(QStringLiteral("LANGUAGE"));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(m_program, QStringList { QStringLiteral("pdf") } + arguments);
+    Run result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+void tst_ProtocolPdf::putProtocol(const QString &name, const QByteArray &text)
+{
+    const ProtocolEncoding encoded = ProtocolFormat::encode(text);
+    QVERIFY(!encoded.unstorable);
+    put(path(name), encoded.bytes);
+}
+
+void tst_ProtocolPdf::viewLineEndsAsPrinted_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+    QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n\r\n");
+    QTest::newRow("lone CR and LF end lines in the view") << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n\r\n");
+    QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb\r\n");
+}
+
+void tst_ProtocolPdf::viewLineEndsAsPrinted()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, printed);
+    QCOMPARE(printedAfterOpen(plain), printed);
+    // As the Print command writes it for a view that has just read the text.
+    ProtocolView view;
+    view.setPlainText(fromCp1252(plain).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n'));
+    QCOMPARE(printableBytes(view.wholeText()) + "\r\n", printed);
+}
+
+void tst_ProtocolPdf::sameAsPrintCommand_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("English") << "en" << int(OffsetEnglish);
+    QTest::newRow("German") << "de" << int(OffsetGerman);
+}
+
+void tst_ProtocolPdf::sameAsPrintCommand()
+{
+    QFETCH(QString, lang);
+    QFETCH(int, offset);
+    WriteSetting(QStringLiteral("CpyName"), QString::fromUtf8("Schweißwerk Süd"));
+    WriteSetting(QStringLiteral("CpyAdd"), QStringLiteral("Halle 3, \"Linie B\""));
+    putProtocol("in.qvl", protocolText());
+
+    appState().LangOffset = qint16(offset);
+    frmMain window;
+    OpenFileCommand(window, path("in.qvl"));
+    QVERIFY(!window.textView().wholeText().isEmpty());
+    TestDesktop desktop;
+    setPrintDesktop(&desktop);
+    desktop.pdfFileAnswer = path("printed.pdf");
+    QVERIFY(runPrintCommand(window, choose(ResText(1091))));
+    QCOMPARE(desktop.messages, QStringList());
+
+    const Run companion = run({ path("in.qvl"), "-o", path("companion.pdf"), "--lang", lang });
+    QCOMPARE(companion.err, QString());
+    QCOMPARE(companion.status, 0);
+
+    QCOMPARE(pdfPageCount(path("companion.pdf")), 3);
+    QCOMPARE(pdfPageCount(path("printed.pdf")), 3);
+    const QStringList pages = pdfPageTexts(path("companion.pdf"));
+    QCOMPARE(pages, pdfPageTexts(path("printed.pdf")));
+    QVERIFY2(pages.value(1).contains(ResText(1074) + QStringLiteral(" 2")), qPrintable(pages.value(1)));
+    QVERIFY(pages.value(0).contains(QString::fromUtf8("Schweißwerk Süd - Halle 3, \"Linie B\" - ") + ResText(1073)));
+    QVERIFY(pages.value(2).contains(QStringLiteral("Seite drei")));
+}
+
+void tst_ProtocolPdf::defaultLanguageFromTheSystem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("pageLabel");
+    QTest::newRow("German system") << "de_DE.UTF-8" << "Seite:";
+    QTest::newRow("Italian system") << "it_IT.UTF-8" << "Pagina:";
+    QTest::newRow("French system: English") << "fr_FR.UTF-8" << "Page:";
+    QTest::newRow("no language: English") << "C" << "Page:";
+}
+
+void tst_ProtocolPdf::defaultLanguageFromTheSystem()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, pageLabel);
+    putProtocol("in.qvl", "one line\r\n");
+    const Run companion = run({ path("in.qvl"), "-o", path("out.pdf") }, locale);
+    QCOMPARE(companion.status, 0);
+    const QString page = pdfPageTexts(path("out.pdf")).value(0);
+    QVERIFY2(page.contains(pageLabel + QStringLiteral(" 1")), qPrintable(page));
+}
+
+void tst_ProtocolPdf::folderOfProtocolsWithFailures()
+{
+    appState().LangOffset = OffsetItalian;
+    putProtocol("a.qvl", "first\r\n");
+    putProtocol("b.qvl", "second\r\n\f\r\nthird\r\n");
+    putProtocol("empty.qvl", QByteArray());
+    QDir().mkpath(path("other"));
+    putProtocol("other/a.qvl", "same name\r\n");
+    const QString out = path("out/pdfs"); // made as needed
+
+    const Run companion = run({ path("a.qvl"), path("missing.qvl"), path("empty.qvl"), path("other/a.qvl"),
+                                  path("b.qvl"), "--out-dir", out, "--lang", "it" },
+        QStringLiteral("C"));
+
+    QCOMPARE(companion.status, 1);
+    // Each failure is told, and the others are still converted.
+    QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList { "a.pdf", "b.pdf" }));
+    QCOMPARE(pdfPageCount(out + "/a.pdf"), 1);
+    QCOMPARE(pdfPageCount(out + "/b.pdf"), 2);
+    QVERIFY(pdfPageTexts(out + "/a.pdf").value(0).contains("first"));
+    const auto told = [&](const QString &text) {
+        return companion.err.contains(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    };
+    QVERIFY2(told(ResText(1088).section("%1", 0, 0) + path("missing.qvl")), qPrintable(companion.err));
+    QVERIFY2(told(ResText(1164).arg(path("empty.qvl"))), qPrintable(companion.err));
+    QVERIFY2(told(ResText(1165).arg(path("a.qvl"), path("other/a.qvl"), out + "/a.pdf")), qPrintable(companion.err));
+    QVERIFY2(told(ResText(1166).arg(3).arg(5)), qPrintable(companion.err));
+}
+
+void tst_ProtocolPdf::failedOutputKeepsTheOldFile()
+{
+    putProtocol("in.qvl", "line\r\n");
+    put(path("out.pdf"), "earlier PDF");
+    const Run unreadable = run({ path("missing.qvl"), "-o", path("out.pdf") }, QStringLiteral("C"));
+    QCOMPARE(unreadable.status, 1);
+    QCOMPARE(contentOf(path("out.pdf")), QByteArray("earlier PDF"));
+
+    const Run noFolder = run({ path("in.qvl"), "-o", path("no such folder/out.pdf") }, QStringLiteral("C"));
+    QCOMPARE(noFolder.status, 1);
+    QVERIFY2(noFolder.err.startsWith(QStringLiteral("The file cannot be saved:")), qPrintable(noFolder.err));
+
+    const Run replaced = run({ path("in.qvl"), "-o", path("out.pdf") }, QStringLiteral("C"));
+    QCOMPARE(replaced.status, 0);
+    QCOMPARE(pdfPageCount(path("out.pdf")), 1);
+}
+
+void tst_ProtocolPdf::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList {};
+    QTest::newRow("no output") << QStringList { "in.qvl" };
+    QTest::newRow("no input") << QStringList { "-o", "out.pdf" };
+    QTest::newRow("-o for two inputs") << QStringList { "a.qvl", "b.qvl", "-o", "out.pdf" };
+    QTest::newRow("-o and --out-dir") << QStringList { "a.qvl", "-o", "out.pdf", "--out-dir", "dir" };
+    QTest::newRow("-o without a file") << QStringList { "a.qvl", "-o" };
+    QTest::newRow("unknown language") << QStringList { "a.qvl", "-o", "out.pdf", "--lang", "fr" };
+    QTest::newRow("unknown option") << QStringList { "a.qvl", "-o", "out.pdf", "--landscape" };
+}
+
+void tst_ProtocolPdf::wrongUsage()
+{
+    QFETCH(QStringList, arguments);
+    const Run companion = run(arguments, QStringLiteral("C"));
+    QCOMPARE(companion.status, 2);
+    QVERIFY2(companion.err.startsWith(QStringLiteral("usage:")), qPrintable(companion.err));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("out.pdf")));
+}
+
+ORLO_TEST_MAIN(tst_ProtocolPdf)
+#include "tst_protocolpdf.moc"
