@@ -98,7 +98,9 @@ bool convertToStandardOutput(const QString &command, QFile &in)
 #endif
     const QString name = QStringLiteral("(standard output)");
     QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+    // By descriptor: through the C library's buffer a refusal would show
+    // only on flushing.
+    if (!out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         cannotSave(name, out.errorString());
         return false;
     }
