@@ -7,6 +7,7 @@
 #include "i18n/stringtable.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,6 +34,27 @@ void answerNextBox(QMessageBox::StandardButton answer, BoxAnswer *seen = nullptr
         box->button(answer)->click();
     });
 }
+
+// A window that notes in a shared list when it is closed.
+class NotingWindow : public QWidget
+{
+public:
+    NotingWindow(const QString &name, QStringList &closed)
+        : m_closed(closed)
+    {
+        setObjectName(name);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_closed << objectName();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList &m_closed;
+};
 
 int px(int twips)
 {
@@ -232,6 +254,24 @@ private slots:
             window.runToolbarKey(QString::fromUtf8(key)); // Print does nothing for an empty view
         ProtocolFileDialog::setHookForTesting({});
         QCOMPARE(dialogs, (QStringList{"open", "save"}));
+    }
+
+    void unloadClosesTheOtherWindowsLastOpenedFirst()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList closed;
+        // Made in one order and opened in another, so that neither decides.
+        std::vector<std::unique_ptr<NotingWindow>> others;
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            others.push_back(std::make_unique<NotingWindow>(name, closed));
+        for (int opened : {2, 0, 4, 1, 3})
+            others[opened]->show();
+        others[0]->hide();
+        others[0]->show(); // opened once more, so now the last
+        QVERIFY(window.close());
+        QCOMPARE(closed, (QStringList{"A", "D", "B", "E", "C"}));
     }
 
     void exitWithoutUnsavedDataAsksNothing()
