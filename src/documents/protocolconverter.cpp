@@ -5,19 +5,21 @@
 
 #include <QFileDevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 constexpr char CR = 13;
 constexpr char LF = 10;
 
-// The last CR among `size` bytes, or -1; it is mostly near the end.
-qsizetype lastCr(const char *bytes, qsizetype size)
+// The last CR among the bytes from `from` up to `to`, or -1; it is mostly
+// near the end.
+qsizetype lastCr(const char *bytes, qsizetype from, qsizetype to)
 {
-    qsizetype i = size - 1;
-    while (i >= 0 && bytes[i] != CR)
+    qsizetype i = to - 1;
+    while (i >= from && bytes[i] != CR)
         --i;
-    return i;
+    return i >= from ? i : -1;
 }
 } // namespace
 
@@ -35,7 +37,7 @@ void ProtocolConverter::reserve(qsizetype size)
         return;
     auto in = std::make_unique_for_overwrite<char[]>(size);
     if (m_in)
-        std::memcpy(in.get(), m_in.get(), m_capacity);
+        std::memcpy(in.get(), m_in.get(), m_capacity); // the bytes held back
     m_in = std::move(in);
     // Every line grows by at most two bytes (CR LF after a last line), so
     // twice the input plus two always holds the result.
@@ -43,15 +45,18 @@ void ProtocolConverter::reserve(qsizetype size)
     m_capacity = size;
 }
 
-qsizetype ProtocolConverter::completeLinesEnd(qsizetype size, bool atEnd) const
+qsizetype ProtocolConverter::completeLinesEnd(qsizetype size, qsizetype held, bool atEnd) const
 {
     if (atEnd)
         return size;
+    // The bytes held back hold no CR but perhaps their last one, so only
+    // the new ones need looking at.
     const char *bytes = m_in.get();
-    qsizetype cr = lastCr(bytes, size);
+    const qsizetype from = std::max<qsizetype>(held - 1, 0);
+    qsizetype cr = lastCr(bytes, from, size);
     // An LF may still follow a CR at the very end: that line waits.
     if (cr == size - 1)
-        cr = lastCr(bytes, cr);
+        cr = lastCr(bytes, from, cr);
     if (cr < 0)
         return 0;
     return bytes[cr + 1] == LF ? cr + 2 : cr + 1;
@@ -67,13 +72,13 @@ ProtocolConverter::Outcome ProtocolConverter::convert(QIODevice &in, QFileDevice
     bool atEnd = false;
     while (!atEnd) {
         if (m_capacity - held < m_blockSize)
-            reserve(held + m_blockSize); // one line longer than a block
+            reserve(std::max(held + m_blockSize, 2 * m_capacity)); // one line longer than a block
         const qint64 read = in.read(m_in.get() + held, m_blockSize);
         if (read < 0)
             return { Status::ReadFailed, in.errorString(), {} };
         atEnd = read == 0;
         const qsizetype size = held + read;
-        const qsizetype lines = completeLinesEnd(size, atEnd);
+        const qsizetype lines = completeLinesEnd(size, held, atEnd);
 
         const LineRuleOutcome done = ProtocolFormat::applyLineRule(QByteArrayView(m_in.get(), lines), m_out.get(), check);
         if (done.unstorable)

@@ -36,8 +36,9 @@ public:
     Outcome convert(QIODevice &in, QFileDevice &out);
 
 private:
-    // Where the complete lines among the first `size` buffered bytes end.
-    qsizetype completeLinesEnd(qsizetype size, bool atEnd) const;
+    // Where the complete lines among the first `size` buffered bytes end;
+    // the first `held` of them were held back from the block before.
+    qsizetype completeLinesEnd(qsizetype size, qsizetype held, bool atEnd) const;
     // Makes room for `size` bytes to convert.
     void reserve(qsizetype size);
 

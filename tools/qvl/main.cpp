@@ -6,6 +6,9 @@
 // Without OUT the result goes to standard output. Messages go to standard
 // error in the system's language where the program speaks it. Exit status:
 // 0 done, 1 a file could not be read, written or converted, 2 wrong usage.
+// An output file is replaced only once it is complete; a device, a FIFO or
+// the standard output gets the result as it comes, so a failure may leave a
+// part of it there.
 #include "app/appstate.h"
 #include "documents/protocolconverter.h"
 #include "documents/targetfile.h"
