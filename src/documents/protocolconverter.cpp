@@ -80,7 +80,8 @@ ProtocolConverter::Outcome ProtocolConverter::convert(QIODevice &in, QFileDevice
         const qsizetype size = held + read;
         const qsizetype lines = completeLinesEnd(size, held, atEnd);
 
-        const LineRuleOutcome done = ProtocolFormat::applyLineRule(QByteArrayView(m_in.get(), lines), m_out.get(), check);
+        const LineRuleOutcome done
+            = ProtocolFormat::applyLineRule(QByteArrayView(m_in.get(), lines), m_out.get(), check);
         if (done.unstorable)
             return { Status::Unstorable, {}, { linesBefore + done.unstorable->line, done.unstorable->column } };
         linesBefore += done.lines;

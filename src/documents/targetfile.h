@@ -6,8 +6,8 @@
 // directly: putting a regular file in its place would break it, and its
 // reader would never get the bytes. A symbolic link stays; its target is
 // replaced.
-#include <QString>
 #include <QByteArrayView>
+#include <QString>
 #include <memory>
 
 class QFile;

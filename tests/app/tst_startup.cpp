@@ -74,8 +74,10 @@ private slots:
         QTest::addColumn<QString>("stored"); // "WorkDir" in the settings, empty for none
         QTest::addColumn<QString>("workDir");
         QTest::newRow("no WorkDir stored: the program's directory") << QString() << AppPaths::programDir();
-        QTest::newRow("stored WorkDir") << "/protocols/2007/" << "/protocols/2007/";
-        QTest::newRow("stored WorkDir that no longer exists") << "/gone/away/" << "/gone/away/";
+        QTest::newRow("stored WorkDir") << "/protocols/2007/"
+                                        << "/protocols/2007/";
+        QTest::newRow("stored WorkDir that no longer exists") << "/gone/away/"
+                                                              << "/gone/away/";
     }
     void windowsInTurn()
     {

@@ -23,7 +23,9 @@ inline bool makeFifo(const QString &path)
 // What kind of file `path` names, without following a symbolic link.
 inline mode_t fileTypeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::lstat(path.toLocal8Bit().constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
