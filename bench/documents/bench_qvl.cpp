@@ -2,7 +2,10 @@
 //   encoding and decoding a 50 MB protocol: at least 300 MB/s each, shown next
 //   to `cat` of the same file (and the companion program converting it);
 //   opening a 10 MB .qvl into the view: at most 1.5 times the time of loading
-//   the same plain text into the view.
+//   the same plain text into the view;
+//   the companion program converting a 200 MB file into a file, either way:
+//   at least as fast as `tr` mapping one byte to another over the same file
+//   into a file (`cat` copies inside the kernel and is no fair reference).
 // The first run of the reference copy pays for fresh memory pages, which
 // some virtual machines hand out slowly; later runs reuse memory as a running
 // program does, and the targets are judged on the best of those.
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -100,6 +104,47 @@ double programSpeed(qsizetype bytes, const QString &program, const QStringList &
     return bytes / MB / bestOf(5, run);
 }
 
+// Seconds of one run of a program, its input and output given as files.
+double runSeconds(const QString &program, const QStringList &arguments, const QString &input = {},
+    const QString &output = {})
+{
+    QProcess process;
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
+    process.setStandardOutputFile(output.isEmpty() ? QProcess::nullDevice() : output);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("%s did not run", qPrintable(program));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The largest resident memory, in MB, of a program while it runs: its high
+// water mark, looked at until it ends. (A child's rusage would count the
+// memory of this process too, which it shares until it starts the program.)
+double peakMemory(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        qFatal("%s did not start", qPrintable(program));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    double peak = 0;
+    while (!process.waitForFinished(5)) {
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = std::max(peak, line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024);
+        }
+        status.close();
+    }
+    return peak;
+}
+
 void put(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -166,6 +211,52 @@ int main(int argc, char *argv[])
         "orlo-stelvo-qvl encode, file to /dev/null, vs. cat of the same file");
     printResult("qvl.decode.tool", toolDecode, "MB/s", catStored, "-", Verdict::Info,
         "orlo-stelvo-qvl decode, file to /dev/null, vs. cat of the same file");
+
+    // File to file, 200 MB: the companion program next to `tr`, in turns so
+    // that both meet the same load; best of 5 after one warming run.
+    {
+        const QByteArray huge = protocolOfSize(200'000'000);
+        const QString hugePlain = root.filePath(QStringLiteral("huge.txt"));
+        const QString hugeStored = root.filePath(QStringLiteral("huge.qvl"));
+        const QString hugeBack = root.filePath(QStringLiteral("huge-back.txt"));
+        const QString trOut = root.filePath(QStringLiteral("tr.out"));
+        put(hugePlain, huge);
+        const qsizetype plainBytes = huge.size();
+        const QStringList trArguments { QStringLiteral("a"), QStringLiteral("b") };
+        double trPlain = 1e9, trStored = 1e9, toolEncodeFile = 1e9, toolDecodeFile = 1e9;
+        for (int round = 0; round < 6; ++round) {
+            const bool counts = round > 0;
+            const double a = runSeconds(QStringLiteral("tr"), trArguments, hugePlain, trOut);
+            const double b = runSeconds(tool, { QStringLiteral("encode"), hugePlain, hugeStored });
+            const double c = runSeconds(QStringLiteral("tr"), trArguments, hugeStored, trOut);
+            const double d = runSeconds(tool, { QStringLiteral("decode"), hugeStored, hugeBack });
+            if (counts) {
+                trPlain = std::min(trPlain, a);
+                toolEncodeFile = std::min(toolEncodeFile, b);
+                trStored = std::min(trStored, c);
+                toolDecodeFile = std::min(toolDecodeFile, d);
+            }
+        }
+        const qint64 storedBytes = QFileInfo(hugeStored).size();
+        QFile back(hugeBack);
+        if (!back.open(QIODevice::ReadOnly) || back.readAll() != huge)
+            qFatal("the 200 MB protocol did not read back unchanged");
+        const double encodeMemory = peakMemory(tool, { QStringLiteral("encode"), hugePlain, hugeStored });
+        const double encodeRate = plainBytes / MB / toolEncodeFile, trPlainRate = plainBytes / MB / trPlain;
+        const double decodeRate = storedBytes / MB / toolDecodeFile, trStoredRate = storedBytes / MB / trStored;
+        std::printf("file to file, %.1f MB: tr %.1f MB/s, encode %.1f MB/s; tr %.1f MB/s, decode %.1f MB/s\n",
+            plainBytes / MB, trPlainRate, encodeRate, trStoredRate, decodeRate);
+        allMet &= report("encode file to file / tr", encodeRate / trPlainRate, "x", encodeRate >= trPlainRate, ">= 1.0");
+        allMet &= report("decode file to file / tr", decodeRate / trStoredRate, "x", decodeRate >= trStoredRate, ">= 1.0");
+        printResult("qvl.encode.file", encodeRate, "MB/s", trPlainRate, ">=1.0x", verdictOf(encodeRate >= trPlainRate),
+            "orlo-stelvo-qvl encode, 200 MB file to file, vs. tr a b over the same file into a file");
+        printResult("qvl.decode.file", decodeRate, "MB/s", trStoredRate, ">=1.0x", verdictOf(decodeRate >= trStoredRate),
+            "orlo-stelvo-qvl decode, 200 MB file to file, vs. tr a b over the same file into a file");
+        printResult("qvl.tool.memory", encodeMemory, "MB", plainBytes / MB, "-", Verdict::Info,
+            "orlo-stelvo-qvl encode of the 200 MB file: largest resident memory vs. the file's size");
+        for (const QString &path : { hugePlain, hugeStored, hugeBack, trOut })
+            QFile::remove(path);
+    }
 
     const QByteArray text = protocolOfSize(10'000'000);
     const QString plainFile = root.filePath(QStringLiteral("protocol.txt"));

@@ -7,6 +7,7 @@
 #include "app/settingsstore.h"
 #include "app/twips.h"
 #include "archive/frmarchive.h"
+#include "app/windoworder.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/entercpy.h"
 #include "dialogs/frmabout.h"
@@ -72,6 +73,7 @@ frmMain::frmMain(QWidget *parent)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    m_windowOrder = new WindowOrder(this);
     LocalizeForm(*this);
 
     m_documentPanel = new QLabel(this);
@@ -278,10 +280,9 @@ void frmMain::closeEvent(QCloseEvent *event)
         }
     }
     // Close every other window, the one opened last first.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if (*it != this && (*it)->isVisible())
-            (*it)->close();
+    for (QWidget *window : m_windowOrder->openLastFirst()) {
+        if (window != this)
+            window->close();
     }
     storePlacement();
     WriteSetting(QStringLiteral("WorkDir"), appState().WorkDir);

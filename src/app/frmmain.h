@@ -8,6 +8,7 @@
 
 class ProtocolView;
 class QLabel;
+class WindowOrder;
 
 namespace Ui {
 class frmMain;
@@ -64,4 +65,5 @@ private:
     std::unique_ptr<Ui::frmMain> m_ui;
     QLabel *m_documentPanel = nullptr;
     QLabel *m_portPanel = nullptr;
+    WindowOrder *m_windowOrder = nullptr;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // One copy of the program runs at a time. The first copy holds a lock file and
-// listens on a local socket; a later copy finds the lock taken, hands its
-// command-line arguments to the first copy and ends. A lock left by a copy that
-// crashed is recognised as stale (its process is gone) and taken over.
+// listens on a local socket; a later copy finds the lock taken and the first
+// copy answering, hands it its command-line arguments and ends. A lock that
+// no copy answers for (left by a crashed or hung copy, or garbage) is taken
+// over; where no lock can be had at all, the copy runs without one and says
+// so in one line on standard error.
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -18,20 +20,27 @@ public:
     explicit SingleInstance(const QString &key, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first copy and now holds the slot.
+    // False when another copy runs and answers; true when this process is
+    // to run: it then holds the slot, or runs without it (holdsLock()).
     bool tryBecomePrimary();
+    bool holdsLock() const { return m_lock != nullptr; }
     // From a later copy: deliver the arguments to the first copy.
     bool sendToPrimary(const QStringList &arguments, int timeoutMs = 2000);
 
     // The default key: per user, and per settings location, so that isolated
     // environments (tests) do not see each other.
     static QString defaultKey();
+    // The lock file of a slot.
+    static QString lockFilePath(const QString &key);
 
 signals:
     // The first copy received a later copy's arguments.
     void messageReceived(const QStringList &arguments);
 
 private:
+    bool otherCopyAnswers();
+    bool takeOverLock(const QString &path);
+    void listen();
     void readConnection();
 
     QString m_key;

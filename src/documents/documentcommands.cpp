@@ -72,7 +72,11 @@ void rememberFile(frmMain &window, const QString &path)
     const QFileInfo file(path);
     AppState &state = appState();
     state.CurrentFile = QDir::toNativeSeparators(file.absoluteFilePath());
-    state.WorkDir = QDir::toNativeSeparators(file.absolutePath() + QLatin1Char('/'));
+    // The directory with one trailing separator; the root has it already.
+    QString directory = file.absolutePath();
+    if (!directory.endsWith(QLatin1Char('/')))
+        directory += QLatin1Char('/');
+    state.WorkDir = QDir::toNativeSeparators(directory);
     window.setDocumentPanel(state.CurrentFile);
 }
 

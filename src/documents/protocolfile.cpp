@@ -1,11 +1,10 @@
 #include "documents/protocolfile.h"
 
 #include "documents/protocolformat.h"
-#include "documents/writecompletely.h"
+#include "documents/targetfile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QString Extension = QStringLiteral(".qvl");
@@ -32,13 +31,10 @@ namespace ProtocolFile {
 
 ProtocolFileResult writeStored(const QString &target, QByteArrayView bytes)
 {
-    // Unbuffered: QSaveFile commits even when the last buffered bytes could
-    // not be written on closing (a full disk), replacing the old protocol by
-    // a shortened one. Written directly, every refusal shows here instead.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)) {
+    TargetFile file(target);
+    if (!file.open() || !file.write(bytes)) {
         const QString reason = file.errorString();
-        file.cancelWriting();
+        file.cancel();
         return failure(ProtocolFileResult::Status::TargetFailed, target, reason);
     }
     if (!file.commit())

@@ -25,9 +25,12 @@ qsizetype firstBreakingByte(const char *line, qsizetype length)
     }
     return -1;
 }
+} // namespace
 
-// The size of the result: every line ends in CR LF, whether it ended so in
-// the input, with a lone CR, or not at all.
+namespace ProtocolFormat {
+
+// Every line ends in CR LF, whether it ended so in the input, with a lone CR,
+// or not at all.
 qsizetype convertedSize(QByteArrayView in)
 {
     const char *next = in.data();
@@ -45,18 +48,14 @@ qsizetype convertedSize(QByteArrayView in)
     return size;
 }
 
-// Applies the line rule to every line of `in`; with `check`, stops at the
-// first scrambled byte that could not be read back faithfully.
-ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
+LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check)
 {
-    ProtocolEncoding result;
-    result.bytes = QByteArray(convertedSize(in), Qt::Uninitialized);
-    char *target = result.bytes.data();
+    LineRuleOutcome outcome;
+    char *target = out;
     const char *next = in.data();
     const char *const end = next + in.size();
-    qsizetype lineNumber = 0;
     while (next < end) {
-        ++lineNumber;
+        ++outcome.lines;
         const auto *cr = static_cast<const char *>(std::memchr(next, CR, end - next));
         const char *lineEnd = cr ? cr : end;
         const qsizetype length = lineEnd - next;
@@ -68,9 +67,8 @@ ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
             if (check) {
                 const qsizetype bad = firstBreakingByte(target, length);
                 if (bad >= 0) {
-                    result.bytes.clear();
-                    result.unstorable = TextPosition { lineNumber, bad + 1 };
-                    return result;
+                    outcome.unstorable = TextPosition { outcome.lines, bad + 1 };
+                    return outcome;
                 }
             }
         }
@@ -85,21 +83,27 @@ ProtocolEncoding applyLineRule(QByteArrayView in, bool check)
                 ++next;
         }
     }
-    Q_ASSERT(target == result.bytes.data() + result.bytes.size());
-    return result;
+    outcome.written = target - out;
+    return outcome;
 }
-} // namespace
-
-namespace ProtocolFormat {
 
 ProtocolEncoding encode(QByteArrayView text)
 {
-    return applyLineRule(text, true);
+    ProtocolEncoding result;
+    result.bytes = QByteArray(convertedSize(text), Qt::Uninitialized);
+    const LineRuleOutcome outcome = applyLineRule(text, result.bytes.data(), true);
+    if (outcome.unstorable) {
+        result.bytes.clear();
+        result.unstorable = outcome.unstorable;
+    }
+    return result;
 }
 
 QByteArray decode(QByteArrayView stored)
 {
-    return applyLineRule(stored, false).bytes;
+    QByteArray bytes(convertedSize(stored), Qt::Uninitialized);
+    applyLineRule(stored, bytes.data(), false);
+    return bytes;
 }
 
 } // namespace ProtocolFormat

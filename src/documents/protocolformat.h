@@ -18,9 +18,24 @@ struct ProtocolEncoding
     std::optional<TextPosition> unstorable;
 };
 
+struct LineRuleOutcome
+{
+    qsizetype lines = 0; // lines converted, including the unstorable one
+    qsizetype written = 0; // bytes put out
+    std::optional<TextPosition> unstorable; // counted from the first line given
+};
+
 namespace ProtocolFormat {
 // Plain text (working-file bytes) to the bytes of a protocol file.
 ProtocolEncoding encode(QByteArrayView text);
 // The bytes of a protocol file to plain text; every byte has a plain form.
 QByteArray decode(QByteArrayView stored);
+
+// The pieces behind both, for converting a text in parts that end at line
+// ends. The size of the converted form of `in`:
+qsizetype convertedSize(QByteArrayView in);
+// Converts `in` into `out`, which holds at least convertedSize(in) bytes
+// (2 * in.size() + 2 always suffice); with `check`, stops at the first
+// scrambled byte that would not read back as itself.
+LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check);
 } // namespace ProtocolFormat

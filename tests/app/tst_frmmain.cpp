@@ -3,10 +3,14 @@
 #include "app/settingsstore.h"
 #include "common/testenv.h"
 #include "documents/protocolfiledialog.h"
+#include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,6 +37,27 @@ void answerNextBox(QMessageBox::StandardButton answer, BoxAnswer *seen = nullptr
         box->button(answer)->click();
     });
 }
+
+// A window that notes in a shared list when it is closed.
+class NotingWindow : public QWidget
+{
+public:
+    NotingWindow(const QString &name, QStringList &closed)
+        : m_closed(closed)
+    {
+        setObjectName(name);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_closed << objectName();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList &m_closed;
+};
 
 int px(int twips)
 {
@@ -124,6 +149,30 @@ private slots:
         QCOMPARE(ReadSetting("WorkDir", ""), QString("/some/dir/"));
         frmMain again;
         QCOMPARE(again.size(), QSize(px(8010), px(5010)));
+    }
+
+    // Four different numbers, so that a key read or written in the place of
+    // another shows.
+    void placementKeepsEachKeyApart()
+    {
+        WriteSetting("MainLeft", "1125");
+        WriteSetting("MainTop", "1710");
+        WriteSetting("MainWidth", "8205");
+        WriteSetting("MainHeight", "6510");
+        {
+            frmMain window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.frameGeometry().topLeft(), QPoint(px(1125), px(1710)));
+            QCOMPARE(window.size(), QSize(px(8205), px(6510)));
+            window.resize(px(7200), px(4500));
+            window.move(px(1800), px(960)); // the frame's corner, as the setting keeps it
+            QVERIFY(window.close());
+        }
+        QCOMPARE(ReadSetting("MainLeft", 0), QString("1800"));
+        QCOMPARE(ReadSetting("MainTop", 0), QString("960"));
+        QCOMPARE(ReadSetting("MainWidth", 0), QString("7200"));
+        QCOMPARE(ReadSetting("MainHeight", 0), QString("4500"));
     }
 
     void maximisedCloseKeepsThePlacement()
@@ -232,6 +281,71 @@ private slots:
             window.runToolbarKey(QString::fromUtf8(key)); // Print does nothing for an empty view
         ProtocolFileDialog::setHookForTesting({});
         QCOMPARE(dialogs, (QStringList{"open", "save"}));
+    }
+
+    void unloadClosesTheOtherWindowsLastOpenedFirst()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList closed;
+        // Made in one order and opened in another, so that neither decides.
+        std::vector<std::unique_ptr<NotingWindow>> others;
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            others.push_back(std::make_unique<NotingWindow>(name, closed));
+        for (int opened : {2, 0, 4, 1, 3})
+            others[opened]->show();
+        others[0]->hide();
+        others[0]->show(); // opened once more, so now the last
+        QVERIFY(window.close());
+        QCOMPARE(closed, (QStringList{"A", "D", "B", "E", "C"}));
+    }
+
+    // Exit, Yes with a downloaded protocol: it is saved and the window stays;
+    // the next Exit closes without asking.
+    void exitYesSavesAndStaysThenExitCloses()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("weld.qvl");
+        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &) { return target; });
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.textView().setPlainText("Naht 1: 350 °C\nNaht 2: 12 µm");
+        appState().NoData = FlagFalse; // as after a download
+        appState().DataUnsaved = FlagTrue;
+        auto *exit = window.findChild<QAction *>("mnuFileExit");
+
+        int boxes = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            ++boxes;
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        exit->trigger();
+        ProtocolFileDialog::setHookForTesting({});
+        QCOMPARE(boxes, 1);
+        QVERIFY(window.isVisible());
+        QCOMPARE(appState().DataUnsaved, FlagFalse);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), ProtocolFormat::encode("Naht 1: 350 \xb0"
+                                                         "C\r\nNaht 2: 12 \xb5m\r\n")
+                                      .bytes);
+        QCOMPARE(window.documentPanel(), QDir::toNativeSeparators(target));
+
+        QTimer unexpected; // a question now would be a fault: it is answered Cancel and counted
+        connect(&unexpected, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->button(QMessageBox::Cancel)->click();
+            }
+        });
+        unexpected.start(10);
+        exit->trigger();
+        QCOMPARE(boxes, 1);
+        QVERIFY(!window.isVisible());
     }
 
     void exitWithoutUnsavedDataAsksNothing()

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -105,6 +107,70 @@ private slots:
         QVERIFY(later.sendToPrimary({QStringLiteral("/tmp/a protocol.qvl")}));
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.first().first().toStringList(), QStringList{QStringLiteral("/tmp/a protocol.qvl")});
+    }
+
+    // A lock that no answering copy stands behind never keeps the program
+    // from starting, and the hand-over works again from then on.
+    void lockWithoutAnAnsweringCopy_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("takenOver"); // else the copy runs without a lock
+        QTest::newRow("garbage in the lock file") << "garbage" << true;
+        QTest::newRow("empty lock file") << "empty" << true;
+        QTest::newRow("held by a live process that does not answer") << "held" << true;
+        QTest::newRow("lock cannot be created or read") << "directory" << false;
+    }
+    void lockWithoutAnAnsweringCopy()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, takenOver);
+        const QString key = QStringLiteral("stale-") + QString::number(qHash(QByteArray(QTest::currentDataTag())));
+        const QString path = SingleInstance::lockFilePath(key);
+        QLockFile holder(path);
+        if (lock == QLatin1String("garbage") || lock == QLatin1String("empty")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(lock == QLatin1String("garbage") ? "\x01\xfe no pid here\n\n" : "");
+        } else if (lock == QLatin1String("held")) {
+            QVERIFY(holder.tryLock(0)); // this process is alive and listens nowhere
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+
+        SingleInstance first(key);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(first.tryBecomePrimary());
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(first.holdsLock(), takenOver);
+
+        SingleInstance later(key);
+        if (takenOver) {
+            QSignalSpy received(&first, &SingleInstance::messageReceived);
+            QVERIFY(!later.tryBecomePrimary());
+            QVERIFY(later.sendToPrimary({QStringLiteral("weld.qvl")}));
+            QTRY_COMPARE(received.count(), 1);
+        }
+        if (lock == QLatin1String("directory"))
+            QDir(path).removeRecursively();
+    }
+
+    void programStartsWhenTheLockCannotBeHad()
+    {
+        const QString path = SingleInstance::lockFilePath(SingleInstance::defaultKey());
+        QFile::remove(path); // left by a copy killed above
+        QVERIFY(QDir().mkpath(path)); // no lock file can be made there
+        QProcess program;
+        program.start(programPath());
+        QVERIFY(program.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(5000);
+        QDir(path).removeRecursively();
+        const QList<QByteArray> lines = program.readAllStandardError().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("The lock that keeps to one running copy cannot be used"), lines.first());
     }
 };
 

@@ -112,6 +112,7 @@ private slots:
     void failedSaveLosesNothing_data();
     void failedSaveLosesNothing();
     void openLoadsTheProtocol();
+    void fileInTheRootDirectory();
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
     void protocolsSurviveSaveOpenSave_data();
@@ -446,6 +447,28 @@ void tst_DocumentCommands::openLoadsTheProtocol()
     QCOMPARE(appState().CurrentFile, native(source));
     QCOMPARE(appState().WorkDir, native(m_dir->path() + QLatin1Char('/')));
     QCOMPARE(m_window->documentPanel(), native(source));
+}
+
+// The dialogs start in "/" afterwards, not in "//".
+void tst_DocumentCommands::fileInTheRootDirectory()
+{
+    QTemporaryFile source(QStringLiteral("/orlo-test-XXXXXX.qvl"));
+    if (!source.open())
+        QSKIP("this process may not create files in the root directory");
+    source.write(ProtocolFormat::encode("text").bytes);
+    source.close();
+    MessageBoxes boxes;
+    FileDialogs dialogs;
+    dialogs.answers << source.fileName() << source.fileName();
+
+    OpenCommand(*m_window);
+    QCOMPARE(appState().CurrentFile, native(source.fileName()));
+    QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
+    SaveCommand(*m_window);
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown[1].directory, native(QStringLiteral("/")));
+    QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 void tst_DocumentCommands::failedOpenChangesNothing_data()

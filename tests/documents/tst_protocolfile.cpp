@@ -1,3 +1,4 @@
+#include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolfile.h"
@@ -34,6 +35,8 @@ private slots:
     void emptyTextGivesAnEmptyFile();
     void openFillsTheWorkingFile();
     void openThenSaveGivesTheSameBytes();
+    void saveIntoADeviceOrFifoKeepsIt_data();
+    void saveIntoADeviceOrFifoKeepsIt();
     void failedSaveLeavesTheOldFile_data();
     void failedSaveLeavesTheOldFile();
     void workingFileAsTargetIsRefused();
@@ -116,6 +119,33 @@ void tst_ProtocolFile::openThenSaveGivesTheSameBytes()
     const QString target = path(QStringLiteral("out.qvl"));
     QVERIFY(ProtocolFile::save(contentOf(WorkingFile()), target).ok());
     QCOMPARE(contentOf(target), stored);
+}
+
+void tst_ProtocolFile::saveIntoADeviceOrFifoKeepsIt_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a character device
+    QTest::newRow("character device") << false;
+    QTest::newRow("FIFO with a reader") << true;
+}
+
+// A user may pick such a name in the Save dialog; the node must survive.
+void tst_ProtocolFile::saveIntoADeviceOrFifoKeepsIt()
+{
+    QFETCH(bool, fifo);
+    const QString target = path(QStringLiteral("node.qvl"));
+    std::unique_ptr<FifoReader> reader;
+    if (fifo) {
+        QVERIFY(makeFifo(target));
+        reader = std::make_unique<FifoReader>(target);
+    } else if (makeNullDeviceNode(target).isEmpty()) {
+        QSKIP("this process may not make device nodes");
+    }
+    QVERIFY(ProtocolFile::save(Text, target).ok());
+    QCOMPARE(fileTypeOf(target), fifo ? S_IFIFO : S_IFCHR);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+        QStringList { QStringLiteral("node.qvl") });
+    if (reader)
+        QCOMPARE(reader->received(), ProtocolFormat::encode(Text).bytes);
 }
 
 enum class Breakage {

@@ -7,8 +7,12 @@
 // Without OUT the result goes to standard output. Messages go to standard
 // error in the system's language where the program speaks it. Exit status:
 // 0 done, 1 a file could not be read, written or converted, 2 wrong usage.
+// An output file is replaced only once it is complete; a device, a FIFO or
+// the standard output gets the result as it comes, so a failure may leave a
+// part of it there.
 #include "app/appstate.h"
-#include "documents/protocolformat.h"
+#include "documents/protocolconverter.h"
+#include "documents/targetfile.h"
 #include "i18n/stringtable.h"
 #include "pdfcommand.h"
 
@@ -16,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -64,60 +67,83 @@ QString fileAndReason(const QString &path, const QString &reason)
     return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason;
 }
 
-std::optional<QByteArray> readInput(const QString &path)
+void cannotOpen(const QString &path, const QString &reason)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return bytes;
-    }
-    tell(ResText(1088).arg(fileAndReason(path, file.errorString())));
-    return std::nullopt;
+    tell(ResText(1088).arg(fileAndReason(path, reason)));
 }
 
-bool writeStandardOutput(const QByteArray &bytes)
+void cannotSave(const QString &path, const QString &reason)
+{
+    tell(ResText(1087).arg(fileAndReason(path, reason)));
+}
+
+// Converts `in` into `out`, saying on standard error what went wrong.
+bool convertInto(const QString &command, QFile &in, QFileDevice &out, const QString &outputName)
+{
+    const auto direction = command == QLatin1String("decode") ? ProtocolConverter::Direction::Decode
+                                                              : ProtocolConverter::Direction::Encode;
+    const ProtocolConverter::Outcome outcome = ProtocolConverter(direction).convert(in, out);
+    using Status = ProtocolConverter::Outcome::Status;
+    switch (outcome.status) {
+    case Status::Done:
+        return true;
+    case Status::ReadFailed:
+        cannotOpen(in.fileName(), outcome.reason);
+        break;
+    case Status::WriteFailed:
+        cannotSave(outputName, outcome.reason);
+        break;
+    case Status::Unstorable:
+        tell(QDir::toNativeSeparators(in.fileName()) + QStringLiteral(":\r\n")
+            + ResText(1089).arg(outcome.position.line).arg(outcome.position.column));
+        break;
+    }
+    return false;
+}
+
+bool convertToStandardOutput(const QString &command, QFile &in)
 {
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY); // CR LF stays CR LF
 #endif
+    const QString name = QStringLiteral("(standard output)");
     QFile out;
-    if (out.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && out.write(bytes) == bytes.size()
-        && out.flush())
-        return true;
-    tell(ResText(1087).arg(fileAndReason(QStringLiteral("(standard output)"), out.errorString())));
-    return false;
+    // By descriptor: through the C library's buffer a refusal would show
+    // only on flushing.
+    if (!out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+        cannotSave(name, out.errorString());
+        return false;
+    }
+    return convertInto(command, in, out, name);
 }
 
-// Replaces the file only once everything was written.
-bool writeOutput(const QString &path, const QByteArray &bytes)
+// The output replaces an old file only once it is complete.
+bool convertToFile(const QString &command, QFile &in, const QString &path)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    TargetFile out(path);
+    if (!out.open()) {
+        cannotSave(path, out.errorString());
+        return false;
+    }
+    if (!convertInto(command, in, out.device(), path)) {
+        out.cancel();
+        return false;
+    }
+    if (out.commit())
         return true;
-    tell(ResText(1087).arg(fileAndReason(path, file.errorString())));
+    cannotSave(path, out.errorString());
     return false;
 }
 
 int convert(const QString &command, const QString &input, const std::optional<QString> &output)
 {
-    const std::optional<QByteArray> in = readInput(input);
-    if (!in)
+    QFile in(input);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        cannotOpen(input, in.errorString());
         return Failed;
-    QByteArray result;
-    if (command == QLatin1String("decode")) {
-        result = ProtocolFormat::decode(*in);
-    } else {
-        ProtocolEncoding encoded = ProtocolFormat::encode(*in);
-        if (encoded.unstorable) {
-            tell(QDir::toNativeSeparators(input) + QStringLiteral(":\r\n")
-                + ResText(1089).arg(encoded.unstorable->line).arg(encoded.unstorable->column));
-            return Failed;
-        }
-        result = std::move(encoded.bytes);
     }
-    const bool written = output ? writeOutput(*output, result) : writeStandardOutput(result);
-    return written ? Done : Failed;
+    const bool done = output ? convertToFile(command, in, *output) : convertToStandardOutput(command, in);
+    return done ? Done : Failed;
 }
 } // namespace
 

@@ -1,0 +1,44 @@
+#pragma once
+// The file a result is saved into. A regular file, new or old, is written
+// under a temporary name and takes the place of the old one only once it is
+// complete, so a failure leaves the old file as it was. Anything else that
+// exists under the name (a device, a FIFO, the standard output) is written
+// directly: putting a regular file in its place would break it, and its
+// reader would never get the bytes. A symbolic link stays; its target is
+// replaced.
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+class QFile;
+class QFileDevice;
+class QSaveFile;
+
+class TargetFile
+{
+public:
+    explicit TargetFile(const QString &path);
+    ~TargetFile();
+    TargetFile(const TargetFile &) = delete;
+    TargetFile &operator=(const TargetFile &) = delete;
+
+    // Whether `path` is written directly rather than replaced.
+    static bool isWrittenDirectly(const QString &path);
+
+    bool open();
+    // Writes all bytes, or fails with the system's reason.
+    bool write(QByteArrayView bytes);
+    // Makes the written bytes the file's content; false when that failed.
+    bool commit();
+    // Drops what was written: the old file stays (a direct target keeps
+    // what it has received).
+    void cancel();
+    QString errorString() const;
+    // Open Unbuffered, for writeCompletely.
+    QFileDevice &device();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_replacing;
+    std::unique_ptr<QFile> m_direct;
+};
