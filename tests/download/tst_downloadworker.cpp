@@ -3,6 +3,8 @@
 #include "scriptedport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +16,7 @@ class tst_DownloadWorker : public QObject
     Q_OBJECT
 private slots:
     void fastLineDoesNotFloodTheWindow();
+    void burstShowsItsCountDuringTheSilence();
     void cancelDuringThePause();
     void goingAwayMidPollStopsTheThread();
 };
@@ -45,6 +48,40 @@ void tst_DownloadWorker::fastLineDoesNotFloodTheWindow()
     QCOMPARE(bar.first().first().toInt(), 1000); // the poll
     QCOMPARE(bar.last().first().toInt(), 1);
     QCOMPARE(file.size(), 2 + 200001 + 2);
+}
+
+void tst_DownloadWorker::burstShowsItsCountDuringTheSilence()
+{
+    // Five bytes, then a read that waits through the silence: the bar shows
+    // 5 while that read still waits, not the poll's full bar nor the first byte.
+    ScriptedPort port;
+    port.answerBytes("ab\r\nc");
+    QSemaphore silenceEnds;
+    QElapsedTimer sinceLastByte;
+    port.duringRead = [&](int index) {
+        if (index == 5) {
+            sinceLastByte.start();
+            silenceEnds.acquire();
+        }
+    };
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    DownloadWorker worker(port, device, 7);
+    QSignalSpy bar(&worker, &DownloadWorker::progress);
+    QSignalSpy finished(&worker, &DownloadWorker::finished);
+    qint64 latency = -1;
+    connect(&worker, &DownloadWorker::progress, this, [&](int value) {
+        if (value == 5 && latency < 0)
+            latency = sinceLastByte.elapsed();
+    });
+    worker.start();
+
+    QTRY_VERIFY(!bar.isEmpty() && bar.last().first().toInt() == 5);
+    QVERIFY(finished.isEmpty());
+    silenceEnds.release();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(bar.last().first().toInt(), 5);
+    qInfo("bar showed the burst's count %lld ms after its last byte", latency);
 }
 
 void tst_DownloadWorker::cancelDuringThePause()
