@@ -25,7 +25,8 @@ quint32 clockSeed()
 {
     // Nanoseconds: two windows opened within the same millisecond still get
     // seeds of their own.
-    const auto now = quint64(std::chrono::system_clock::now().time_since_epoch().count());
+    using namespace std::chrono;
+    const auto now = quint64(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count());
     return quint32(now ^ (now >> 32));
 }
 

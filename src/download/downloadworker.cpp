@@ -12,6 +12,7 @@ DownloadWorker::DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint
     , m_session(port, m_waiter, workingFile, *this, seed)
 {
     m_barPickUp.setInterval(ReportEveryMs);
+    m_barPickUp.setTimerType(Qt::PreciseTimer); // the last value within one interval
     connect(&m_barPickUp, &QTimer::timeout, this, &DownloadWorker::pickUpBar);
     // Both come from the session's thread; the timer runs in the window's.
     connect(this, &DownloadWorker::transferStarted, &m_barPickUp, qOverload<>(&QTimer::start));
