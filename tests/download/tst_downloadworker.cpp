@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
@@ -70,13 +72,18 @@ void tst_DownloadWorker::burstShowsItsCountDuringTheSilence()
     QSignalSpy bar(&worker, &DownloadWorker::progress);
     QSignalSpy finished(&worker, &DownloadWorker::finished);
     qint64 latency = -1;
-    connect(&worker, &DownloadWorker::progress, this, [&](int value) {
-        if (value == 5 && latency < 0)
+    QEventLoop window; // as a window's own loop runs, without QTRY's pauses
+    connect(&worker, &DownloadWorker::progress, &window, [&](int value) {
+        if (value == 5 && latency < 0) {
             latency = sinceLastByte.elapsed();
+            window.quit();
+        }
     });
+    QTimer::singleShot(5000, &window, &QEventLoop::quit);
     worker.start();
+    window.exec();
 
-    QTRY_VERIFY(!bar.isEmpty() && bar.last().first().toInt() == 5);
+    QVERIFY(!bar.isEmpty() && bar.last().first().toInt() == 5);
     QVERIFY(finished.isEmpty());
     silenceEnds.release();
     QTRY_COMPARE(finished.size(), 1);
