@@ -85,19 +85,30 @@ private slots:
 
         const QString portMessage = "message " + ResText(1082).arg(NoSuchPort);
         QTest::newRow("menu Download") << "mnuLoad" << portMessage;
-        QTest::newRow("menu Open") << "mnuFileOpen" << "open file dialog";
-        QTest::newRow("menu Save") << "mnuFileSave" << "save file dialog";
-        QTest::newRow("menu Close") << "mnuFileClose" << "panel " + ResText(1077);
-        QTest::newRow("menu Print") << "mnuFilePrint" << "DataPrint";
-        QTest::newRow("menu Enter Company Name") << "mnuEnterCpy" << "EnterCpy";
-        QTest::newRow("menu Settings") << "mnuCOMPort" << "ComPortSelect";
-        QTest::newRow("menu Exit") << "mnuFileExit" << "window closed";
-        QTest::newRow("menu Help") << "mnuHelpContents" << "helpme_gb.txt";
-        QTest::newRow("menu Info") << "mnuHelpAbout" << "frmAbout";
+        QTest::newRow("menu Open") << "mnuFileOpen"
+                                   << "open file dialog";
+        QTest::newRow("menu Save") << "mnuFileSave"
+                                   << "save file dialog";
+        QTest::newRow("menu Close") << "mnuFileClose"
+                                    << "panel " + ResText(1077);
+        QTest::newRow("menu Print") << "mnuFilePrint"
+                                    << "DataPrint";
+        QTest::newRow("menu Enter Company Name") << "mnuEnterCpy"
+                                                 << "EnterCpy";
+        QTest::newRow("menu Settings") << "mnuCOMPort"
+                                       << "ComPortSelect";
+        QTest::newRow("menu Exit") << "mnuFileExit"
+                                   << "window closed";
+        QTest::newRow("menu Help") << "mnuHelpContents"
+                                   << "helpme_gb.txt";
+        QTest::newRow("menu Info") << "mnuHelpAbout"
+                                   << "frmAbout";
         QTest::newRow("button Öffnen") << QString::fromUtf8("Öffnen") << "open file dialog";
         QTest::newRow("button Laden") << "Laden" << portMessage;
-        QTest::newRow("button Speichern") << "Speichern" << "save file dialog";
-        QTest::newRow("button Drucken") << "Drucken" << "DataPrint";
+        QTest::newRow("button Speichern") << "Speichern"
+                                          << "save file dialog";
+        QTest::newRow("button Drucken") << "Drucken"
+                                        << "DataPrint";
     }
 
     void eachEntryRunsItsCommand()
@@ -156,7 +167,7 @@ private slots:
         const QPoint spot = target->mapTo(&window, QPoint(target->width() - 4, target->height() / 2));
         QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, spot);
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(target->width() - 4, target->height() / 2),
-                                  target->mapToGlobal(QPoint(target->width() - 4, target->height() / 2)));
+            target->mapToGlobal(QPoint(target->width() - 4, target->height() / 2)));
         QApplication::sendEvent(target, &request);
         QCoreApplication::processEvents();
 

@@ -6,9 +6,9 @@
 #include "dialogs/frmsecret.h"
 #include "dialogtesting.h"
 #include "download/dataload.h"
+#include "download/scriptedport.h"
 #include "i18n/frmlanguage.h"
 #include "printing/dataprint.h"
-#include "download/scriptedport.h"
 
 #include <QLineEdit>
 
@@ -59,23 +59,38 @@ private slots:
         const int enter = Qt::Key_Return;
         const int keypad = Qt::Key_Enter;
         const QStringList none;
-        QTest::newRow("ComPortSelect, port list") << "ComPortSelect" << "Combo1" << enter << false << none << 0;
-        QTest::newRow("ComPortSelect, parameters") << "ComPortSelect" << "Combo2" << keypad << false << none << 0;
-        QTest::newRow("ComPortSelect, OK") << "ComPortSelect" << "OKButton" << enter << true << none << 0;
-        QTest::newRow("FrmSecret, override") << "FrmSecret" << "Text1" << enter << false << none << 0;
-        QTest::newRow("FrmSecret, OK") << "FrmSecret" << "OkClick" << enter << true << QStringList { "Secret" } << 0;
-        QTest::newRow("EnterCpy, company") << "EnterCpy" << "Text1" << enter << false << none << 0;
-        QTest::newRow("EnterCpy, note") << "EnterCpy" << "Text2" << keypad << false << none << 0;
-        QTest::newRow("EnterCpy, OK") << "EnterCpy" << "Command1" << keypad << true
-                                      << QStringList { "CpyAdd", "CpyName" } << 0;
-        QTest::newRow("frmLanguage, Deutsch") << "frmLanguage" << "Deutsch" << enter << true << none << 1000;
-        QTest::newRow("frmLanguage, Italiano") << "frmLanguage" << "Command2" << keypad << true << none << 3000;
-        QTest::newRow("frmAbout, OK") << "frmAbout" << "cmdOK" << enter << true << none << 0;
-        QTest::newRow("DataPrint, printer list") << "DataPrint" << "Combo1" << enter << false << none << 0;
-        QTest::newRow("DataPrint, option") << "DataPrint" << "OptSel" << enter << false << none << 0;
-        QTest::newRow("DataPrint, Cancel") << "DataPrint" << "CancelButton" << enter << true << none << 0;
-        QTest::newRow("DataPrint, OK") << "DataPrint" << "OKButton" << enter << true << none << 0;
-        QTest::newRow("DataLoad, Cancel") << "DataLoad" << "CancelButton" << enter << true << none << 0;
+        QTest::newRow("ComPortSelect, port list") << "ComPortSelect"
+                                                  << "Combo1" << enter << false << none << 0;
+        QTest::newRow("ComPortSelect, parameters") << "ComPortSelect"
+                                                   << "Combo2" << keypad << false << none << 0;
+        QTest::newRow("ComPortSelect, OK") << "ComPortSelect"
+                                           << "OKButton" << enter << true << none << 0;
+        QTest::newRow("FrmSecret, override") << "FrmSecret"
+                                             << "Text1" << enter << false << none << 0;
+        QTest::newRow("FrmSecret, OK") << "FrmSecret"
+                                       << "OkClick" << enter << true << QStringList { "Secret" } << 0;
+        QTest::newRow("EnterCpy, company") << "EnterCpy"
+                                           << "Text1" << enter << false << none << 0;
+        QTest::newRow("EnterCpy, note") << "EnterCpy"
+                                        << "Text2" << keypad << false << none << 0;
+        QTest::newRow("EnterCpy, OK") << "EnterCpy"
+                                      << "Command1" << keypad << true << QStringList { "CpyAdd", "CpyName" } << 0;
+        QTest::newRow("frmLanguage, Deutsch") << "frmLanguage"
+                                              << "Deutsch" << enter << true << none << 1000;
+        QTest::newRow("frmLanguage, Italiano") << "frmLanguage"
+                                               << "Command2" << keypad << true << none << 3000;
+        QTest::newRow("frmAbout, OK") << "frmAbout"
+                                      << "cmdOK" << enter << true << none << 0;
+        QTest::newRow("DataPrint, printer list") << "DataPrint"
+                                                 << "Combo1" << enter << false << none << 0;
+        QTest::newRow("DataPrint, option") << "DataPrint"
+                                           << "OptSel" << enter << false << none << 0;
+        QTest::newRow("DataPrint, Cancel") << "DataPrint"
+                                           << "CancelButton" << enter << true << none << 0;
+        QTest::newRow("DataPrint, OK") << "DataPrint"
+                                       << "OKButton" << enter << true << none << 0;
+        QTest::newRow("DataLoad, Cancel") << "DataLoad"
+                                          << "CancelButton" << enter << true << none << 0;
     }
 
     void enterPressesOnlyTheFocusedButton()

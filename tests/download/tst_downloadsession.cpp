@@ -228,10 +228,11 @@ void tst_DownloadSession::cancelDuringARead_data()
     QTest::addColumn<DownloadOutcome>("outcome");
     QTest::addColumn<QByteArray>("file");
 
-    QTest::newRow("start byte: the transfer runs") << QByteArray("A\r\nB\r\n") << DownloadOutcome::Completed
-                                                    << QByteArray("\r\nA\r\nB\r\n");
-    QTest::newRow("first byte 255 starts too") << QByteArray("\xff" "C\r\n") << DownloadOutcome::Completed
-                                                << QByteArray("\r\nC\r\n");
+    QTest::newRow("start byte: the transfer runs")
+        << QByteArray("A\r\nB\r\n") << DownloadOutcome::Completed << QByteArray("\r\nA\r\nB\r\n");
+    QTest::newRow("first byte 255 starts too") << QByteArray("\xff"
+                                                             "C\r\n")
+                                               << DownloadOutcome::Completed << QByteArray("\r\nC\r\n");
     QTest::newRow("quote: polling ends") << QByteArray("\"") << DownloadOutcome::Cancelled << QByteArray();
     QTest::newRow("zero byte: polling ends") << QByteArray(1, '\0') << DownloadOutcome::Cancelled << QByteArray();
     QTest::newRow("silence: polling ends") << QByteArray() << DownloadOutcome::Cancelled << QByteArray();

@@ -5,9 +5,9 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The signals come from the worker's thread, often before a QSignalSpy::wait

@@ -123,8 +123,8 @@ void tst_QPrinterSurface::sixtySixLinesEndAboveTheFooter()
     const QString pdf = pdfPath(QStringLiteral("full-%1.pdf").arg(int(sheet)));
     QPrinterSurface::setPdfPageSizeForTesting(QPageSize(sheet));
     QPrinterSurface surface;
-    const PagesPrinted printed =
-        printPages(surface, PrintTarget { {}, pdf }, { body }, [] { return QStringLiteral("Head"); });
+    const PagesPrinted printed
+        = printPages(surface, PrintTarget { {}, pdf }, { body }, [] { return QStringLiteral("Head"); });
     QPrinterSurface::setPdfPageSizeForTesting(QPageSize());
     QCOMPARE(printed, PagesPrinted::Done);
     QCOMPARE(pdfPageCount(pdf), 1);

@@ -127,9 +127,8 @@ int recordModemLineRequest(int fd, unsigned long request, int *lines)
     ++modemLines.calls;
     modemLines.request = request;
     modemLines.lines = *lines;
-    termios settings{};
-    modemLines.lineWasRaw = ::tcgetattr(fd, &settings) == 0 && !(settings.c_lflag & ICANON)
-                            && settings.c_cc[VMIN] == 1;
+    termios settings {};
+    modemLines.lineWasRaw = ::tcgetattr(fd, &settings) == 0 && !(settings.c_lflag & ICANON) && settings.c_cc[VMIN] == 1;
     if (modemLines.answerErrno == 0)
         return 0;
     errno = modemLines.answerErrno;
