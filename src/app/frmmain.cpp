@@ -289,6 +289,11 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+QMenu *frmMain::createPopupMenu()
+{
+    return nullptr;
+}
+
 void frmMain::restorePlacement()
 {
     const qreal dpi = logicalDpiX();

@@ -52,6 +52,10 @@ public:
     // The help file for the language in force, in the program's directory.
     static QString helpFilePath(qint16 langOffset);
 
+    // No menu on the menu bar or the toolbar: Qt's would offer to hide the
+    // toolbar, with no way back but that menu.
+    QMenu *createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

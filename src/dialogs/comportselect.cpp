@@ -2,6 +2,7 @@
 #include "ui_comportselect.h"
 
 #include "app/dialogsizing.h"
+#include "app/enterkey.h"
 #include "app/settingsstore.h"
 #include "dialogs/dialogfont.h"
 #include "dialogs/frmsecret.h"
@@ -74,6 +75,7 @@ ComPortSelect::ComPortSelect(QWidget *parent)
     m_ui->Combo2->installEventFilter(this);
     m_ui->Label2->installEventFilter(this);
     connect(m_ui->OKButton, &QPushButton::clicked, this, &ComPortSelect::OKButtonClick);
+    useLegacyEnterKey(*this);
     fixDialogSize(*this);
     m_ui->OKButton->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/entercpy.h"
 #include "ui_entercpy.h"
 
+#include "app/enterkey.h"
 #include "app/settingsstore.h"
 #include "dialogs/labelroom.h"
 #include "i18n/localizeform.h"
@@ -25,6 +26,7 @@ EnterCpy::EnterCpy(QWidget *parent)
     m_ui->Text1->setText(ReadSetting(NameKey, QString()));
     m_ui->Text2->setText(ReadSetting(NoteKey, QString()));
     connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1Click);
+    useLegacyEnterKey(*this);
     m_ui->Command1->setFocus();
 }
 

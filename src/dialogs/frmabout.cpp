@@ -2,6 +2,7 @@
 #include "ui_frmabout.h"
 
 #include "app/dialogsizing.h"
+#include "app/enterkey.h"
 #include "i18n/localizeform.h"
 
 #include <QPixmap>
@@ -38,6 +39,7 @@ frmAbout::frmAbout(QWidget *parent)
     m_ui->picIcon->resize(picture.size());
     // Enter and Esc both press OK: it is the default button and Esc rejects.
     connect(m_ui->cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    useLegacyEnterKey(*this, m_ui->cmdOK);
     fixDialogSize(*this);
     m_ui->cmdOK->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/frmsecret.h"
 #include "ui_frmsecret.h"
 
+#include "app/enterkey.h"
 #include "app/settingsstore.h"
 
 namespace {
@@ -14,6 +15,7 @@ FrmSecret::FrmSecret(QWidget *parent)
     m_ui->setupUi(this);
     m_ui->Text1->setText(ReadSetting(SecretKey, QString()));
     connect(m_ui->OkClick, &QPushButton::clicked, this, &FrmSecret::OkClickClick);
+    useLegacyEnterKey(*this);
     m_ui->OkClick->setFocus();
 }
 

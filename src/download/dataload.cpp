@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/dialogsizing.h"
+#include "app/enterkey.h"
 #include "documents/workingfile.h"
 #include "download/downloadworker.h"
 #include "i18n/localizeform.h"
@@ -17,6 +18,7 @@ DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
     m_ui->setupUi(this);
     LocalizeForm(*this);
     fixDialogSize(*this);
+    useLegacyEnterKey(*this);
 
     if (!m_workingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_fileError = m_workingFile.errorString();

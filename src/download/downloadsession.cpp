@@ -5,7 +5,7 @@
 #include "download/lineassembler.h"
 #include "download/pollwaiter.h"
 
-#include <QDateTime>
+#include <chrono>
 
 namespace {
 constexpr quint8 NotStartedQuote = 34;
@@ -23,7 +23,10 @@ qint32 pollIntervalFor(double r)
 
 quint32 clockSeed()
 {
-    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    // Nanoseconds: two windows opened within the same millisecond still get
+    // seeds of their own.
+    using namespace std::chrono;
+    const auto now = quint64(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count());
     return quint32(now ^ (now >> 32));
 }
 
@@ -69,7 +72,9 @@ bool DownloadSession::pollUntilStarted(quint8 &firstByte, DownloadResult &result
             return false;
         }
         if (startsTransfer(read, firstByte))
-            return leavePolling();
+            return beginReceiving();
+        if (m_phase == Phase::Cancelled)
+            return false;
         pause = drawInterval();
     }
 }
@@ -114,10 +119,19 @@ void DownloadSession::abort()
     requestCancel();
 }
 
+bool DownloadSession::beginReceiving()
+{
+    // The controller is sending already: a Cancel pressed during this read
+    // must not throw its protocol away. Only a window going away stops it.
+    if (m_aborted)
+        return false;
+    m_phase = Phase::Receiving;
+    return true;
+}
+
 bool DownloadSession::leavePolling()
 {
-    // Cancel and the controller's first byte may come at the same moment:
-    // exactly one of them wins.
+    // A line lost and a Cancel may come at the same moment: exactly one wins.
     Phase expected = Phase::Polling;
     return m_phase.compare_exchange_strong(expected, Phase::Receiving);
 }

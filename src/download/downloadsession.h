@@ -8,8 +8,9 @@
 //   goes through the LineAssembler into the working file, until a read brings
 //   nothing for 3000 ms or the line fails.
 //
-// Cancel is accepted only while polling; once the controller sends, the
-// transfer runs to its end.
+// Cancel is accepted only while polling, and it ends polling at the pause or
+// after a read that brought no start byte; once a start byte has been read,
+// the transfer runs to its end, even when Cancel came during that read.
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
@@ -62,7 +63,8 @@ public:
 
     // Blocks until the transfer has ended or polling was cancelled.
     DownloadResult run();
-    // Any thread. True when the cancel takes effect: still polling.
+    // Any thread. True when the cancel is accepted: still polling. It takes
+    // effect unless the read under way brings the controller's start.
     bool requestCancel();
     // Any thread. Ends even a transfer, after the read under way; for a
     // window that goes away while the line still runs.
@@ -73,6 +75,7 @@ private:
 
     bool pollUntilStarted(quint8 &firstByte, DownloadResult &result);
     void receive(quint8 firstByte, DownloadResult &result);
+    bool beginReceiving();
     bool leavePolling();
     qint32 drawInterval();
     void setBar(int value);

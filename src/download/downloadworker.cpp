@@ -4,13 +4,19 @@
 
 namespace {
 // About 40 bar updates a second: smooth to the eye, cheap for the event loop.
-constexpr qint64 ReportEveryMs = 25;
+constexpr int ReportEveryMs = 25;
 } // namespace
 
 DownloadWorker::DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint32 seed, QObject *parent)
     : QObject(parent)
     , m_session(port, m_waiter, workingFile, *this, seed)
 {
+    m_barPickUp.setInterval(ReportEveryMs);
+    m_barPickUp.setTimerType(Qt::PreciseTimer); // the last value within one interval
+    connect(&m_barPickUp, &QTimer::timeout, this, &DownloadWorker::pickUpBar);
+    // Both come from the session's thread; the timer runs in the window's.
+    connect(this, &DownloadWorker::transferStarted, &m_barPickUp, qOverload<>(&QTimer::start));
+    connect(this, &DownloadWorker::finished, &m_barPickUp, &QTimer::stop);
 }
 
 DownloadWorker::~DownloadWorker()
@@ -43,8 +49,9 @@ void DownloadWorker::wait()
 void DownloadWorker::barChanged(int value)
 {
     m_bar = value;
-    if (!m_receiving || m_sinceReport.hasExpired(ReportEveryMs))
-        reportBar(value);
+    // Polls come 100 ms apart at the least: each flip is shown as it happens.
+    if (!m_receiving)
+        emit progress(value);
 }
 
 void DownloadWorker::receivingStarted()
@@ -53,8 +60,11 @@ void DownloadWorker::receivingStarted()
     emit transferStarted();
 }
 
-void DownloadWorker::reportBar(int value)
+void DownloadWorker::pickUpBar()
 {
-    m_sinceReport.start();
+    const int value = m_bar;
+    if (value == m_shownBar)
+        return;
+    m_shownBar = value;
     emit progress(value);
 }

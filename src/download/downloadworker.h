@@ -1,14 +1,16 @@
 #pragma once
 // Runs a DownloadSession on a thread of its own, so that the window keeps
 // painting while reads block, and reports to the window's thread by queued
-// signals. While bytes stream in, the bar is reported at most every few
-// milliseconds: a fast line would otherwise flood the event loop with one
-// signal per byte.
+// signals. While bytes stream in, the window's thread picks the bar up every
+// few milliseconds: a fast line would otherwise flood the event loop with one
+// signal per byte, and a read blocked in the silence after a burst cannot
+// report the burst's last byte itself.
 #include "download/downloadsession.h"
 #include "download/interruptiblewait.h"
 
-#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
+#include <atomic>
 #include <memory>
 
 class QThread;
@@ -22,7 +24,8 @@ public:
     ~DownloadWorker() override;
 
     void start();
-    // True when the cancel takes effect: the controller has not started.
+    // True when the cancel is accepted: still polling (a start byte that the
+    // read under way brings still wins).
     bool requestCancel();
     // Blocks until the thread has ended; at once after finished().
     void wait();
@@ -39,13 +42,14 @@ signals:
 private:
     void barChanged(int value) override;
     void receivingStarted() override;
-    void reportBar(int value);
+    void pickUpBar();
 
     InterruptibleWait m_waiter;
     DownloadSession m_session;
     std::unique_ptr<QThread> m_thread;
     DownloadResult m_result;
-    QElapsedTimer m_sinceReport;
+    QTimer m_barPickUp;
     bool m_receiving = false;
-    int m_bar = 0;
+    std::atomic<int> m_bar = 0;
+    int m_shownBar = -1;
 };

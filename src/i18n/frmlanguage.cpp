@@ -2,6 +2,7 @@
 #include "ui_frmlanguage.h"
 
 #include "app/appstate.h"
+#include "app/enterkey.h"
 #include "i18n/stringtable.h"
 
 frmLanguage::frmLanguage(QWidget *parent)
@@ -14,6 +15,7 @@ frmLanguage::frmLanguage(QWidget *parent)
     connect(m_ui->English, &QPushButton::clicked, this, [this] { choose(OffsetEnglish); });
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] { choose(OffsetSpanish); });
     connect(m_ui->Command2, &QPushButton::clicked, this, [this] { choose(OffsetItalian); });
+    useLegacyEnterKey(*this);
     m_ui->Deutsch->setFocus();
 }
 

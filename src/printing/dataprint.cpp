@@ -3,10 +3,9 @@
 
 #include "app/appstate.h"
 #include "app/dialogsizing.h"
+#include "app/enterkey.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
-
-#include <QKeyEvent>
 
 DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -26,6 +25,7 @@ DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
 
     connect(m_ui->OKButton, &QPushButton::clicked, this, &DataPrint::OKButtonClick);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataPrint::CancelButtonClick);
+    useLegacyEnterKey(*this);
     fixDialogSize(*this);
     m_ui->OKButton->setFocus();
 }
@@ -44,17 +44,6 @@ void DataPrint::OKButtonClick()
 void DataPrint::CancelButtonClick()
 {
     reject();
-}
-
-void DataPrint::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void DataPrint::reject()

@@ -24,11 +24,6 @@ public:
     // Esc, like Cancel, ends with DialogOk 0.
     void reject() override;
 
-protected:
-    // Neither button is the window's default: Enter presses the button that
-    // has the focus and does nothing elsewhere.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void OKButtonClick();
     void CancelButtonClick();

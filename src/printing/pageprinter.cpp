@@ -9,6 +9,7 @@ using namespace PageLayout;
 
 namespace {
 constexpr int TwipsPerPoint = 20;
+constexpr qreal GlyphRounding = 1;
 
 void printAt(PrintingSurface &surface, qreal y, const QString &text)
 {
@@ -41,8 +42,13 @@ QString PageLayout::fontName()
 
 qreal bodyLinePitch(qreal lineHeight, qreal pageHeight, int fontPoints)
 {
-    const qreal room = pageHeight - FooterRise - Margin;
-    return std::min(lineHeight, std::max(room / MaxBodyLinesPerPage, qreal(fontPoints * TwipsPerPoint)));
+    // The last line's whole box, not only its top, must end above the footer:
+    // 65 steps and one line height fill the room at most. Glyphs are placed on
+    // whole twips, which moves the last line and the footer by up to half a
+    // twip each: one twip stays free for that.
+    const qreal room = pageHeight - FooterRise - Margin - GlyphRounding;
+    const qreal closedUp = (room - lineHeight) / (MaxBodyLinesPerPage - 1);
+    return std::min(lineHeight, std::max(closedUp, qreal(fontPoints * TwipsPerPoint)));
 }
 
 PagesPrinted printPages(PrintingSurface &surface, const PrintTarget &target, const QList<PageBody> &pages,

@@ -26,5 +26,6 @@ PagesPrinted printPages(PrintingSurface &surface, const PrintTarget &target, con
 
 // The distance from one body line to the next: the font's line height, closed
 // up where 66 such lines would run into the footer of the sheet (as 10 pt
-// Courier does on A4 and Letter), but never closer than the font's size.
+// Courier does on A4 and Letter) so that the 66th line ends at the footer's
+// top at the latest, but never closer than the font's size.
 qreal bodyLinePitch(qreal lineHeight, qreal pageHeight, int fontPoints);

@@ -12,6 +12,17 @@
 
 namespace {
 constexpr int TwipsPerPoint = 20;
+
+QPageSize &pdfPageSize()
+{
+    static QPageSize size;
+    return size;
+}
+} // namespace
+
+void QPrinterSurface::setPdfPageSizeForTesting(const QPageSize &size)
+{
+    pdfPageSize() = size;
 }
 
 QPrinterSurface::QPrinterSurface() = default;
@@ -47,6 +58,8 @@ bool QPrinterSurface::beginDocument(const PrintTarget &target)
         m_targetName = QDir::toNativeSeparators(target.pdfFile);
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(target.pdfFile);
+        if (pdfPageSize().isValid())
+            m_printer->setPageSize(pdfPageSize());
     } else {
         m_targetName = target.printerName;
         // Qt would quietly turn an unknown printer into a PDF file nobody asked for.

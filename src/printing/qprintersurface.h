@@ -5,6 +5,7 @@
 // it means on any printer resolution.
 #include "printing/printingsurface.h"
 
+#include <QPageSize>
 #include <QPainter>
 #include <QRawFont>
 #include <memory>
@@ -31,6 +32,9 @@ public:
     void newPage() override;
     bool endDocument() override;
     QString errorString() const override { return m_error; }
+
+    // PDF files come out on this sheet in place of Qt's A4; null: A4 again.
+    static void setPdfPageSizeForTesting(const QPageSize &size);
 
 private:
     bool failed(const QString &reason);

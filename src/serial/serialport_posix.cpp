@@ -252,8 +252,7 @@ std::unique_ptr<PortBackend> openPortBackend(const std::string &portName, const 
         return fail(failure, errno == EINVAL ? OpenFailure::BadParameters : OpenFailure::Other, errno);
 
     // Pseudo-terminals have no modem lines and refuse the request.
-    int lines = heldOffModemLines;
-    if (::ioctl(fd, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
+    if (holdModemLinesOff(fd) != 0 && errno != ENOTTY && errno != EINVAL)
         return fail(failure, OpenFailure::Other, errno);
 
     // POSIX has no call to size the queues: the terminal layer keeps its own.

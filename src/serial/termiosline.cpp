@@ -3,6 +3,21 @@
 #include <array>
 #include <utility>
 
+namespace {
+ModemLineRequest modemLineRequest = nullptr;
+}
+
+int holdModemLinesOff(int fd)
+{
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    return modemLineRequest ? modemLineRequest(fd, TIOCMBIC, &lines) : ::ioctl(fd, TIOCMBIC, &lines);
+}
+
+void setModemLineRequestForTesting(ModemLineRequest request)
+{
+    modemLineRequest = request;
+}
+
 std::optional<speed_t> termiosSpeed(std::uint32_t baudRate)
 {
     static constexpr std::pair<std::uint32_t, speed_t> speeds[] = {

@@ -18,5 +18,11 @@ std::optional<speed_t> termiosSpeed(std::uint32_t baudRate);
 // two-stop-bit flag: a UART sends 1.5 with 5 data bits and 2 otherwise.
 bool applyLineSettings(termios &settings, const LineParameters &parameters);
 
-// The modem-control lines cleared once the port is configured.
-inline constexpr int heldOffModemLines = TIOCM_DTR | TIOCM_RTS;
+// Clears DTR and RTS of an open device once it is configured: 0, or -1 with
+// errno set, as ioctl reports it.
+int holdModemLinesOff(int fd);
+
+// Tests see the request in place of the device: the same arguments and
+// result as ioctl. Null gives the system's ioctl back.
+using ModemLineRequest = int (*)(int fd, unsigned long request, int *lines);
+void setModemLineRequestForTesting(ModemLineRequest request);

@@ -281,7 +281,6 @@ private slots:
         QCOMPARE(d.ok.geometry(), QRect(64 + growth / 2, 88, 81, 24));
         for (QLabel *label : {&d.portLabel, &d.parameterLabel})
             QVERIFY(label->geometry().right() < d.ports.x());
-        QVERIFY(!d.ok.isDefault());
         const QString family = QFontDatabase::families().contains("MS Sans Serif")
                                    ? QString("MS Sans Serif")
                                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

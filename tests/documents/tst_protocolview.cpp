@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 class tst_ProtocolView : public QObject
@@ -12,6 +15,7 @@ class tst_ProtocolView : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void courierAtNineAndThreeQuarterPoints();
     void loadAndSave_data();
     void loadAndSave();
     void everyCharacterSurvives();
@@ -26,6 +30,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ProtocolView> m_view;
 };
+
+void tst_ProtocolView::courierAtNineAndThreeQuarterPoints()
+{
+    ProtocolView view;
+    view.setPlainText(QStringLiteral("Weld 1"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Size and pitch as the text is drawn, not only as asked for.
+    const QFontInfo drawn(view.font());
+    QVERIFY(drawn.fixedPitch());
+    QCOMPARE(drawn.pointSizeF(), 9.75);
+    QCOMPARE(view.document()->defaultFont().pointSizeF(), 9.75);
+    if (QFontDatabase::families().contains(QStringLiteral("Courier")))
+        QCOMPARE(drawn.family(), QStringLiteral("Courier"));
+}
 
 void tst_ProtocolView::init()
 {

@@ -52,6 +52,8 @@ bool ScriptedPort::writeByte(quint8 byte)
 
 ReadResult ScriptedPort::readByte(quint8 &byte)
 {
+    if (duringRead)
+        duringRead(reads);
     ++reads;
     if (m_next >= m_answers.size()) {
         elapse(m_timeout);

@@ -50,6 +50,10 @@ public:
         qint64 at;
         qint32 milliseconds;
     };
+    // Runs at the start of the read with this index (0 = the first), as if
+    // the user acted while the read waits; on the reading thread.
+    std::function<void(int readIndex)> duringRead;
+
     QList<TimeoutChange> timeouts;
     QByteArray written;
     QList<qint64> writeTimes;

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
 
@@ -108,6 +109,10 @@ private slots:
     void successfulDownload();
     void twoDownloadsInARow();
     void cancelWhilePolling();
+    void cancelKeepsTheDocumentState_data();
+    void cancelKeepsTheDocumentState();
+    void cancelDuringTheReadOfAStart();
+    void windowsDrawTheirOwnIntervals();
     void lineBreaksOffMidTransfer();
     void lineGoneWhilePolling();
     void workingFileCannotBeCreated();
@@ -305,6 +310,101 @@ void tst_DownloadCommand::cancelWhilePolling()
     QVERIFY(appState().LineBuffer.isEmpty());
     QCOMPARE(contentOf(WorkingFile()), QByteArray());
     QCOMPARE(m_hooks->closes, 1);
+}
+
+void tst_DownloadCommand::cancelKeepsTheDocumentState_data()
+{
+    QTest::addColumn<qint16>("dataUnsaved");
+    QTest::addColumn<qint16>("noData");
+    QTest::newRow("unsaved text, No to the question") << FlagTrue << FlagFalse;
+    QTest::newRow("nothing loaded yet") << FlagFalse << FlagTrue;
+}
+
+void tst_DownloadCommand::cancelKeepsTheDocumentState()
+{
+    QFETCH(qint16, dataUnsaved);
+    QFETCH(qint16, noData);
+    appState().DataUnsaved = dataUnsaved;
+    appState().NoData = noData;
+    if (dataUnsaved == FlagTrue)
+        answerQuestion(QMessageBox::No);
+    whenDataLoadShows([](DataLoad &window) {
+        auto *cancel = window.findChild<QPushButton *>("CancelButton");
+        QTimer::singleShot(200, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    });
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QCOMPARE(appState().DialogOk, FlagFalse);
+    QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) });
+    QCOMPARE(appState().DataUnsaved, dataUnsaved);
+    QCOMPARE(appState().NoData, noData);
+}
+
+void tst_DownloadCommand::cancelDuringTheReadOfAStart()
+{
+    // The user clicks Cancel while a poll waits for its answer, and the
+    // answer is the controller's start: the protocol must arrive all the same.
+    QSemaphore reading, clicked;
+    m_hooks->port.answerByte(34);
+    m_hooks->port.answerBytes("Weld 1\r\nWeld 2\r\n");
+    m_hooks->port.duringRead = [&](int index) {
+        if (index == 1) {
+            reading.release();
+            clicked.acquire();
+        }
+    };
+    bool cancelWasEnabled = false;
+    whenDataLoadShows([&](DataLoad &window) {
+        auto *cancel = window.findChild<QPushButton *>("CancelButton");
+        auto *poll = new QTimer(&window);
+        connect(poll, &QTimer::timeout, cancel, [&, cancel, poll] {
+            if (!reading.tryAcquire())
+                return;
+            poll->stop();
+            cancelWasEnabled = cancel->isEnabled();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            clicked.release();
+        });
+        poll->start(5);
+    });
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QVERIFY(cancelWasEnabled);
+    QCOMPARE(appState().DialogOk, FlagTrue);
+    QVERIFY(m_hooks->warnings.isEmpty());
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\n"));
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(m_window->documentPanel(), ResText(1076));
+}
+
+void tst_DownloadCommand::windowsDrawTheirOwnIntervals()
+{
+    // Each download seeds its generator anew from the clock: windows opened
+    // one after the other do not all poll to the same rhythm. The first
+    // interval shows as the read time-out the window sets.
+    struct FirstTimeout : DownloadPort
+    {
+        std::atomic<qint32> first = 0;
+        void setReadTimeout(qint32 milliseconds) override
+        {
+            qint32 none = 0;
+            first.compare_exchange_strong(none, milliseconds);
+        }
+        bool writeByte(quint8) override { return true; }
+        ReadResult readByte(quint8 &) override { return ReadResult::TimedOut; }
+        QString failureReason() const override { return {}; }
+    };
+    QSet<qint32> intervals;
+    for (int n = 0; n < 6; ++n) {
+        FirstTimeout port;
+        DataLoad window(port, m_window.get());
+        QTRY_VERIFY(port.first != 0);
+        QVERIFY(port.first >= 100 && port.first <= 149);
+        intervals.insert(port.first);
+    }
+    QVERIFY2(intervals.size() > 1, "six windows in a row drew the same first interval");
 }
 
 void tst_DownloadCommand::lineBreaksOffMidTransfer()

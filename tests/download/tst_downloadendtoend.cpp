@@ -47,18 +47,18 @@ public:
     QStringList warnings;
 };
 
-// Runs `act` every 10 ms while the download window is open.
-void whileDataLoadOpen(std::function<void(DataLoad &)> act)
+// Runs `act` every 10 ms while the download window is open. The timer lives
+// as long as the caller keeps it, so that no test's `act` outlives that test.
+[[nodiscard]] std::unique_ptr<QTimer> whileDataLoadOpen(std::function<void(DataLoad &)> act)
 {
-    auto *timer = new QTimer(qApp); // owned by the application, so none outlives the test run
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [act] {
         if (auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget()))
             act(*window);
-        else if (qApp->property("dataLoadSeen").toBool())
-            timer->deleteLater();
     });
     timer->start();
+    return timer;
 }
 } // namespace
 
@@ -179,9 +179,7 @@ void tst_DownloadEndToEnd::barMovesWhileReceiving()
 
     QList<int> receivingValues;
     bool cancelOffWhileReceiving = true;
-    qApp->setProperty("dataLoadSeen", false);
-    whileDataLoadOpen([&](DataLoad &window) {
-        qApp->setProperty("dataLoadSeen", true);
+    const auto watch = whileDataLoadOpen([&](DataLoad &window) {
         const int value = window.findChild<QProgressBar *>("ProgressBar1")->value();
         if (value != 0 && value != 1000) {
             receivingValues.append(value);
@@ -203,9 +201,7 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
     Controller controller({ .quietPolls = 1000000, .protocol = {} });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
     m_window->textView().setPlainText("earlier text");
-    qApp->setProperty("dataLoadSeen", false);
-    whileDataLoadOpen([&controller](DataLoad &window) {
-        qApp->setProperty("dataLoadSeen", true);
+    const auto watch = whileDataLoadOpen([&controller](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         if (controller.simulator().pollCount() >= 2 && cancel->isEnabled())
             QTest::mouseClick(cancel, Qt::LeftButton);

@@ -49,6 +49,8 @@ private slots:
     void barAdvancesWithEveryByte();
     void cancelWhilePolling();
     void cancelTooLate();
+    void cancelDuringARead_data();
+    void cancelDuringARead();
     void deviceGoneWhileReceiving();
     void deviceGoneWhilePolling();
     void workingFileRefusesWrites();
@@ -217,6 +219,49 @@ void tst_DownloadSession::cancelTooLate()
     QCOMPARE(session.run().outcome, DownloadOutcome::Completed);
     QVERIFY(!observer.accepted);
     QCOMPARE(file, QByteArray("\r\nA\r\nB\r\n"));
+}
+
+void tst_DownloadSession::cancelDuringARead_data()
+{
+    // Cancel comes while the second poll waits for its answer.
+    QTest::addColumn<QByteArray>("answer"); // empty: the read times out
+    QTest::addColumn<DownloadOutcome>("outcome");
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("start byte: the transfer runs")
+        << QByteArray("A\r\nB\r\n") << DownloadOutcome::Completed << QByteArray("\r\nA\r\nB\r\n");
+    QTest::newRow("first byte 255 starts too") << QByteArray("\xff"
+                                                             "C\r\n")
+                                               << DownloadOutcome::Completed << QByteArray("\r\nC\r\n");
+    QTest::newRow("quote: polling ends") << QByteArray("\"") << DownloadOutcome::Cancelled << QByteArray();
+    QTest::newRow("zero byte: polling ends") << QByteArray(1, '\0') << DownloadOutcome::Cancelled << QByteArray();
+    QTest::newRow("silence: polling ends") << QByteArray() << DownloadOutcome::Cancelled << QByteArray();
+}
+
+void tst_DownloadSession::cancelDuringARead()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(DownloadOutcome, outcome);
+    QFETCH(QByteArray, file);
+    Rig rig;
+    rig.port.answerByte(34);
+    if (answer.isEmpty())
+        rig.port.answerNothing();
+    rig.port.answerBytes(answer);
+    rig.port.answerNothing(); // ends a transfer
+    rig.port.answerBytes("never asked for");
+    bool accepted = false;
+    rig.port.duringRead = [&rig, &accepted](int index) {
+        if (index == 1)
+            accepted = rig.session.requestCancel();
+    };
+
+    const DownloadResult result = rig.run();
+    QVERIFY(accepted); // still polling when it came
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(rig.file, file);
+    QCOMPARE(rig.port.written, QByteArray(2, char(PollByte))); // no poll after the Cancel
+    QCOMPARE(rig.bar.startedAfter, outcome == DownloadOutcome::Completed ? 2 : -1);
 }
 
 void tst_DownloadSession::deviceGoneWhileReceiving()

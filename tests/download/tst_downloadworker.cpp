@@ -3,7 +3,11 @@
 #include "scriptedport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The signals come from the worker's thread, often before a QSignalSpy::wait
@@ -14,6 +18,7 @@ class tst_DownloadWorker : public QObject
     Q_OBJECT
 private slots:
     void fastLineDoesNotFloodTheWindow();
+    void burstShowsItsCountDuringTheSilence();
     void cancelDuringThePause();
     void goingAwayMidPollStopsTheThread();
 };
@@ -45,6 +50,45 @@ void tst_DownloadWorker::fastLineDoesNotFloodTheWindow()
     QCOMPARE(bar.first().first().toInt(), 1000); // the poll
     QCOMPARE(bar.last().first().toInt(), 1);
     QCOMPARE(file.size(), 2 + 200001 + 2);
+}
+
+void tst_DownloadWorker::burstShowsItsCountDuringTheSilence()
+{
+    // Five bytes, then a read that waits through the silence: the bar shows
+    // 5 while that read still waits, not the poll's full bar nor the first byte.
+    ScriptedPort port;
+    port.answerBytes("ab\r\nc");
+    QSemaphore silenceEnds;
+    QElapsedTimer sinceLastByte;
+    port.duringRead = [&](int index) {
+        if (index == 5) {
+            sinceLastByte.start();
+            silenceEnds.acquire();
+        }
+    };
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    DownloadWorker worker(port, device, 7);
+    QSignalSpy bar(&worker, &DownloadWorker::progress);
+    QSignalSpy finished(&worker, &DownloadWorker::finished);
+    qint64 latency = -1;
+    QEventLoop window; // as a window's own loop runs, without QTRY's pauses
+    connect(&worker, &DownloadWorker::progress, &window, [&](int value) {
+        if (value == 5 && latency < 0) {
+            latency = sinceLastByte.elapsed();
+            window.quit();
+        }
+    });
+    QTimer::singleShot(5000, &window, &QEventLoop::quit);
+    worker.start();
+    window.exec();
+
+    QVERIFY(!bar.isEmpty() && bar.last().first().toInt() == 5);
+    QVERIFY(finished.isEmpty());
+    silenceEnds.release();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(bar.last().first().toInt(), 5);
+    qInfo("bar showed the burst's count %lld ms after its last byte", latency);
 }
 
 void tst_DownloadWorker::cancelDuringThePause()

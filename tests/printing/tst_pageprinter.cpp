@@ -126,8 +126,10 @@ void tst_PagePrinter::bodyLinePitch_data()
     QTest::addColumn<qreal>("pitch");
 
     QTest::newRow("tall sheet: the font's line height") << 226.0 << 20000.0 << 226.0;
-    QTest::newRow("A4: closed up above the footer") << 226.0 << 16838.0 << (16838.0 - 1440 - 1100) / 66;
-    QTest::newRow("Letter: closed up above the footer") << 226.0 << 15840.0 << (15840.0 - 1440 - 1100) / 66;
+    // 65 steps and the 66th line's own height end at the footer's top, one
+    // twip left for glyphs placed on whole twips.
+    QTest::newRow("A4: closed up above the footer") << 226.0 << 16838.0 << (16838.0 - 1440 - 1100 - 1 - 226) / 65;
+    QTest::newRow("Letter: closed up above the footer") << 226.0 << 15840.0 << (15840.0 - 1440 - 1100 - 1 - 226) / 65;
     QTest::newRow("A5: never closer than the font's size") << 226.0 << 11906.0 << 200.0;
 }
 

@@ -1,4 +1,5 @@
 #include "common/testenv.h"
+#include "printing/pageprinter.h"
 #include "printing/printcommanddriver.h"
 #include "printing/qprintersurface.h"
 
@@ -19,6 +20,8 @@ private slots:
     void linesMoveDown();
     void textOutsideTheFontStillPrints();
     void unknownPrinterDoesNotStart();
+    void sixtySixLinesEndAboveTheFooter_data();
+    void sixtySixLinesEndAboveTheFooter();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir.filePath(name); }
@@ -100,6 +103,53 @@ void tst_QPrinterSurface::unknownPrinterDoesNotStart()
     QVERIFY(surface.installedPrinters().isEmpty());
     QVERIFY(!surface.beginDocument(PrintTarget { QStringLiteral("Gone"), {} }));
     QCOMPARE(surface.errorString(), QStringLiteral("Gone"));
+}
+
+void tst_QPrinterSurface::sixtySixLinesEndAboveTheFooter_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("sheet");
+    QTest::newRow("A4") << QPageSize::A4;
+    QTest::newRow("Letter") << QPageSize::Letter;
+}
+
+void tst_QPrinterSurface::sixtySixLinesEndAboveTheFooter()
+{
+    // A full page: the 66th line's box (ascent and descent) ends above the
+    // footer's top, as the PDF's own word boxes tell.
+    QFETCH(QPageSize::PageSizeId, sheet);
+    PageBody body;
+    for (int n = 1; n <= MaxBodyLinesPerPage; ++n)
+        body << QStringLiteral("Line%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1();
+    const QString pdf = pdfPath(QStringLiteral("full-%1.pdf").arg(int(sheet)));
+    QPrinterSurface::setPdfPageSizeForTesting(QPageSize(sheet));
+    QPrinterSurface surface;
+    const PagesPrinted printed
+        = printPages(surface, PrintTarget { {}, pdf }, { body }, [] { return QStringLiteral("Head"); });
+    QPrinterSurface::setPdfPageSizeForTesting(QPageSize());
+    QCOMPARE(printed, PagesPrinted::Done);
+    QCOMPARE(pdfPageCount(pdf), 1);
+    // The sheet is the one asked for.
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral(R"re(Page size:\s+[\d.]+ x ([\d.]+))re"))
+                                             .match(popplerOutput(QStringLiteral("pdfinfo"), { pdf }));
+    QVERIFY(size.hasMatch());
+    QVERIFY(qAbs(size.captured(1).toDouble() - QPageSize(sheet).size(QPageSize::Point).height()) < 1);
+
+    const QString boxes = popplerOutput(QStringLiteral("pdftotext"), { "-bbox", pdf, "-" });
+    auto verticalSpan = [&boxes](const QString &word) {
+        const QRegularExpression pattern(QStringLiteral(R"re(yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">%1<)re")
+                                             .arg(QRegularExpression::escape(word)));
+        const QRegularExpressionMatch match = pattern.match(boxes);
+        return match.hasMatch() ? std::pair(match.captured(1).toDouble(), match.captured(2).toDouble())
+                                : std::pair(-1.0, -1.0);
+    };
+    const auto [lastTop, lastBottom] = verticalSpan(QStringLiteral("Line66"));
+    const auto [footerTop, footerBottom] = verticalSpan(QStringLiteral("Orlo-Stelvo"));
+    QVERIFY2(lastTop > 0 && footerTop > 0, qPrintable(boxes));
+    Q_UNUSED(footerBottom);
+    // 0.001 pt: the precision of pdftotext's figures.
+    QVERIFY2(lastBottom <= footerTop + 0.001,
+        qPrintable(QStringLiteral("line 66 ends at %1 pt, the footer begins at %2 pt").arg(lastBottom).arg(footerTop)));
+    qInfo("line 66 ends %.3f pt above the footer's top", footerTop - lastBottom);
 }
 
 ORLO_TEST_MAIN(tst_QPrinterSurface)

@@ -3,6 +3,7 @@
 #include "common/testenv.h"
 #include "serial/portbackend.h"
 #include "serial/serialinit.h"
+#include "serial/termiosline.h"
 #include "simulator/pseudoterminal.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -106,6 +109,30 @@ double cpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What the port layer asked of the modem lines, and what the device answers.
+struct ModemLineRecord
+{
+    int calls = 0;
+    unsigned long request = 0;
+    int lines = 0;
+    bool lineWasRaw = false; // configured before the lines are touched
+    int answerErrno = 0; // 0: the request succeeds
+};
+ModemLineRecord modemLines;
+
+int recordModemLineRequest(int fd, unsigned long request, int *lines)
+{
+    ++modemLines.calls;
+    modemLines.request = request;
+    modemLines.lines = *lines;
+    termios settings {};
+    modemLines.lineWasRaw = ::tcgetattr(fd, &settings) == 0 && !(settings.c_lflag & ICANON) && settings.c_cc[VMIN] == 1;
+    if (modemLines.answerErrno == 0)
+        return 0;
+    errno = modemLines.answerErrno;
+    return -1;
 }
 
 } // namespace
@@ -275,6 +302,38 @@ private slots:
             m_handle = OpenComPort(port, QStringLiteral("19200,N,8,1"));
             QVERIFY(m_handle != InvalidPortHandle);
         }
+    }
+
+    void holdsDtrAndRtsOff_data()
+    {
+        // A real port clears its lines; a pseudo-terminal has none and says
+        // so (ENOTTY, or EINVAL on some systems); any other refusal is a fault.
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<OpenFailure>("kind");
+        QTest::newRow("lines cleared") << 0 << OpenFailure::None;
+        QTest::newRow("no modem lines: ENOTTY") << ENOTTY << OpenFailure::None;
+        QTest::newRow("no modem lines: EINVAL") << EINVAL << OpenFailure::None;
+        QTest::newRow("device fails: EIO") << EIO << OpenFailure::Other;
+    }
+    void holdsDtrAndRtsOff()
+    {
+        QFETCH(int, answer);
+        QFETCH(OpenFailure, kind);
+        modemLines = {};
+        modemLines.answerErrno = answer;
+        setModemLineRequestForTesting(recordModemLineRequest);
+        OpenError error;
+        m_handle = OpenComPort(m_pty->slavePath(), QStringLiteral("19200,N,8,1"), &error);
+        setModemLineRequestForTesting(nullptr);
+
+        QCOMPARE(modemLines.calls, 1);
+        QCOMPARE(modemLines.request, (unsigned long)TIOCMBIC);
+        QCOMPARE(modemLines.lines, TIOCM_DTR | TIOCM_RTS);
+        QVERIFY(modemLines.lineWasRaw);
+        QCOMPARE(error.kind, kind);
+        QCOMPARE(m_handle != InvalidPortHandle, kind == OpenFailure::None);
+        if (kind != OpenFailure::None)
+            QVERIFY2(error.detail.contains(QString::fromLocal8Bit(std::strerror(EIO))), qPrintable(error.detail));
     }
 
     void forbiddenPortIsPermissionDenied()

@@ -112,13 +112,6 @@ private slots:
         QVERIFY(!termiosSpeed(12345));
         QCOMPARE(*termiosSpeed(19200), speed_t(B19200));
     }
-
-    void holdsDtrAndRtsOff()
-    {
-        // Pseudo-terminals have no modem lines to read back; this is the
-        // request the layer makes on a real port once it is configured.
-        QCOMPARE(heldOffModemLines, TIOCM_DTR | TIOCM_RTS);
-    }
 };
 
 ORLO_TEST_GUILESS_MAIN(tst_TermiosLine)
