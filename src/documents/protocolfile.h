@@ -8,6 +8,7 @@
 #include "documents/workingfile.h"
 
 #include <QString>
+#include <functional>
 
 struct ProtocolFileResult
 {
@@ -17,6 +18,7 @@ struct ProtocolFileResult
         SourceFailed, // the protocol file could not be read
         TargetFailed, // the protocol file could not be written
         Unstorable, // a character would not read back as itself
+        Declined, // the file did not look like a protocol and the user kept what was there
     };
     Status status = Status::Done;
     QString path; // the file concerned
@@ -34,6 +36,8 @@ QString completedName(const QString &chosen);
 // Writes `text` (working-file bytes) into the working file, then copies that
 // by the line rule into `target`.
 ProtocolFileResult save(QByteArrayView text, const QString &target);
-// Copies `source` by the line rule into the working file.
-ProtocolFileResult open(const QString &source);
+// Copies `source` by the line rule into the working file. When the file does
+// not look like a protocol (ProtocolFormat::looksForeign), openAnyway decides
+// first; without it such a file is opened all the same.
+ProtocolFileResult open(const QString &source, const std::function<bool()> &openAnyway = {});
 } // namespace ProtocolFile

@@ -23,4 +23,9 @@ namespace ProtocolFormat {
 ProtocolEncoding encode(QByteArrayView text);
 // The bytes of a protocol file to plain text; every byte has a plain form.
 QByteArray decode(QByteArrayView stored);
+// True when the bytes cannot have been written as a protocol file: outside
+// page-break lines, a stored line holds a line feed, or its plain text a
+// control character other than a tab. Pictures, text files and damaged
+// protocols do; what the program saves (and what the download gives) never.
+bool looksForeign(QByteArrayView stored);
 } // namespace ProtocolFormat

@@ -1,6 +1,7 @@
 #include "printing/printcommand.h"
 
 #include "app/appstate.h"
+#include "app/busycursor.h"
 #include "app/frmmain.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
@@ -13,8 +14,10 @@
 
 #include <QDate>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -54,6 +57,7 @@ QString failureMessage(const PrintJobResult &result)
 {
     switch (result.outcome) {
     case PrintJobResult::Printed:
+    case PrintJobResult::Cancelled:
         break;
     case PrintJobResult::WorkingFileNotWritten:
         return ResText(1086).arg(result.detail);
@@ -84,11 +88,30 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
         target.printerName = printer.name();
     }
 
+    BusyCursor busy;
     const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
     const QString text = workingFileText(range, view.wholeText(), view.selectedText());
-    const PrintJobResult result
-        = printThroughWorkingFile(surface, target, text, [] { return storedPageHeader(QDate::currentDate()); });
-    if (result.outcome != PrintJobResult::Printed)
+    // A long protocol makes thousands of pages: their progress shows, with
+    // Cancel, once printing has taken about a second.
+    QProgressDialog progress(&window);
+    progress.setWindowTitle(ResText(1067));
+    progress.setCancelButtonText(ResText(1031));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+    const PrintJobResult result = printThroughWorkingFile(
+        surface, target, text, [] { return storedPageHeader(QDate::currentDate()); },
+        [&progress](qsizetype done, qsizetype total) {
+            progress.setMaximum(int(total));
+            progress.setLabelText(ResText(1122).arg(done + 1).arg(total));
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        });
+    progress.close();
+    busy.hide();
+    if (result.outcome == PrintJobResult::Cancelled && target.isPdfFile())
+        QFile::remove(target.pdfFile); // half a document is no document
+    else if (result.outcome != PrintJobResult::Printed)
         desktop().showMessage(window, failureMessage(result));
 }
 
