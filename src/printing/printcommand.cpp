@@ -70,6 +70,28 @@ QString failureMessage(const PrintJobResult &result)
     return {};
 }
 
+// A long protocol makes thousands of pages: the busy cursor shows while they
+// are made, and their progress, with Cancel, once that has taken a second.
+PrintJobResult printWithProgress(frmMain &window, PrintingSurface &surface, const PrintTarget &target,
+    const QString &text)
+{
+    BusyCursor busy;
+    QProgressDialog progress(&window);
+    progress.setWindowTitle(ResText(1067));
+    progress.setCancelButtonText(ResText(1031));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+    return printThroughWorkingFile(
+        surface, target, text, [] { return storedPageHeader(QDate::currentDate()); },
+        [&progress](qsizetype done, qsizetype total) {
+            progress.setMaximum(int(total));
+            progress.setLabelText(ResText(1122).arg(done + 1).arg(total));
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        });
+}
+
 // After OK in the dialog: the chosen printer becomes current, then the text
 // goes through the working file onto pages.
 void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &printers)
@@ -88,27 +110,9 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
         target.printerName = printer.name();
     }
 
-    BusyCursor busy;
     const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
     const QString text = workingFileText(range, view.wholeText(), view.selectedText());
-    // A long protocol makes thousands of pages: their progress shows, with
-    // Cancel, once printing has taken about a second.
-    QProgressDialog progress(&window);
-    progress.setWindowTitle(ResText(1067));
-    progress.setCancelButtonText(ResText(1031));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
-    progress.setAutoReset(false);
-    const PrintJobResult result = printThroughWorkingFile(
-        surface, target, text, [] { return storedPageHeader(QDate::currentDate()); },
-        [&progress](qsizetype done, qsizetype total) {
-            progress.setMaximum(int(total));
-            progress.setLabelText(ResText(1122).arg(done + 1).arg(total));
-            progress.setValue(int(done));
-            return !progress.wasCanceled();
-        });
-    progress.close();
-    busy.hide();
+    const PrintJobResult result = printWithProgress(window, surface, target, text);
     if (result.outcome == PrintJobResult::Cancelled && target.isPdfFile())
         QFile::remove(target.pdfFile); // half a document is no document
     else if (result.outcome != PrintJobResult::Printed)

@@ -3,7 +3,8 @@
 # user's settings. Missing Debian packages are installed through sudo; nothing
 # else runs as root.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+script=$(realpath "$0")
+cd "$(dirname "$script")/../.."
 if ! tools/setup/install-deps.sh --check; then
   if [ "$(id -u)" -eq 0 ]; then
     tools/setup/install-deps.sh
@@ -13,7 +14,7 @@ if ! tools/setup/install-deps.sh --check; then
 fi
 # Started through sudo: build and start as the user who called sudo.
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
-  exec sudo -u "$SUDO_USER" -H -- "$0" "$@"
+  exec sudo -u "$SUDO_USER" -H -- "$script" "$@"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
