@@ -457,6 +457,25 @@ private slots:
         QCOMPARE(window.documentPanel(), path);
     }
 
+    // A port stored while the program runs (by the simulator's --use-as-port)
+    // shows in panel 2 once the window is active again.
+    void portPanelFollowsAPortStoredMeanwhile()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!window.isActiveWindow());
+        WriteSetting("ComPort", "/dev/pts/7");
+        QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,1"));
+        window.activateWindow();
+        QTRY_COMPARE(window.portPanel(), QString("/dev/pts/7:19200,N,8,1"));
+    }
+
     void helpFileFollowsTheLanguage_data()
     {
         QTest::addColumn<int>("offset");

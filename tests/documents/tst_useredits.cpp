@@ -35,6 +35,7 @@ class Boxes : public QObject
 public:
     QStringList texts;
     QList<QMessageBox::StandardButton> answers;
+    int underBusyCursor = 0; // questions asked while the wait cursor showed
 
     Boxes()
     {
@@ -44,6 +45,7 @@ public:
                 return;
             box->setProperty("answered", true);
             texts << box->text();
+            underBusyCursor += QGuiApplication::overrideCursor() ? 1 : 0;
             box->button(answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst())->click();
         });
         m_timer.start(5);
@@ -357,6 +359,8 @@ void tst_UserEdits::openCheck()
     QCOMPARE(boxes.texts, (QStringList { question, question }));
     QCOMPARE(appState().CurrentFile, native("file.qvl"));
     QCOMPARE(contentOf(WorkingFile()), ProtocolFormat::decode(bytes));
+    QCOMPARE(boxes.underBusyCursor, 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void tst_UserEdits::droppedProtocolFileOpens()
