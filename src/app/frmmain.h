@@ -33,7 +33,7 @@ public:
     void UpdatePortPanel();
     QString portPanel() const;
 
-    // Asks about unsaved downloaded text. True when the calling command may go
+    // Asks about unsaved text. True when the calling command may go
     // on: nothing was unsaved, the user declined to save, or the save completed.
     bool ConfirmDiscard();
 
