@@ -113,10 +113,12 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
     const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
     const QString text = workingFileText(range, view.wholeText(), view.selectedText());
     const PrintJobResult result = printWithProgress(window, surface, target, text);
-    if (result.outcome == PrintJobResult::Cancelled && target.isPdfFile())
-        QFile::remove(target.pdfFile); // half a document is no document
-    else if (result.outcome != PrintJobResult::Printed)
+    if (result.outcome == PrintJobResult::Cancelled) {
+        if (target.isPdfFile())
+            QFile::remove(target.pdfFile); // half a document is no document
+    } else if (result.outcome != PrintJobResult::Printed) {
         desktop().showMessage(window, failureMessage(result));
+    }
 }
 
 } // namespace
