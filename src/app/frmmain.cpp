@@ -18,7 +18,9 @@
 #include "i18n/stringtable.h"
 #include "printing/printcommand.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -175,7 +177,21 @@ void frmMain::setUpKeyboardAndAccessibility()
             continue;
         button->setAccessibleName(action->toolTip());
         button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
     }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::changeEvent(QEvent *event)

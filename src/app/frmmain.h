@@ -58,6 +58,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Panel 2 follows a port stored meanwhile (by the simulator, for one).
     void changeEvent(QEvent *event) override;
+    // Enter presses a toolbar button that has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A protocol file dropped on the window is opened as Open does.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -378,8 +378,22 @@ private slots:
         QVERIFY(window.textView().hasFocus());
         QTest::keyClick(&window.textView(), Qt::Key_Tab, Qt::ControlModifier);
         QTRY_VERIFY(!window.textView().hasFocus());
-        QVERIFY(qobject_cast<QToolButton *>(QApplication::focusWidget()));
+        auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+        QVERIFY(button);
         QCOMPARE(window.textView().wholeText(), QString("\t"));
+        // Enter presses the focused button: Open asks, then shows its dialog.
+        QCOMPARE(button->defaultAction()->property("Key").toString(), QString::fromUtf8("Öffnen"));
+        QStringList dialogs;
+        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &) {
+            dialogs << "open";
+            return QString();
+        });
+        BoxAnswer seen; // the typed tab is unsaved text
+        answerNextBox(QMessageBox::No, &seen);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(seen.text, ResText(1070));
+        ProtocolFileDialog::setHookForTesting({});
+        QCOMPARE(dialogs, QStringList{"open"});
     }
 
     void toolbarButtonsAreAnnouncedInTheChosenLanguage()
