@@ -3,7 +3,9 @@
 
 #include "app/appstate.h"
 #include "app/apppaths.h"
+#include "app/elidedlabel.h"
 #include "app/helpopener.h"
+#include "app/helpwindow.h"
 #include "app/settingsstore.h"
 #include "app/twips.h"
 #include "app/windoworder.h"
@@ -18,12 +20,20 @@
 #include "i18n/stringtable.h"
 #include "printing/printcommand.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -65,6 +75,18 @@ QRect onSomeScreen(QRect frame)
     frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
     return frame;
 }
+
+// The first local file of a drag, if it carries one.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
@@ -76,7 +98,7 @@ frmMain::frmMain(QWidget *parent)
     m_windowOrder = new WindowOrder(this);
     LocalizeForm(*this);
 
-    m_documentPanel = new QLabel(this);
+    m_documentPanel = new ElidedLabel(this);
     m_portPanel = new QLabel(this);
     statusBar()->addWidget(m_documentPanel, 1);
     statusBar()->addPermanentWidget(m_portPanel);
@@ -91,6 +113,9 @@ frmMain::frmMain(QWidget *parent)
     setDocumentPanel(ResText(1077));
     UpdatePortPanel();
     connectCommands();
+    setUpKeyboardAndAccessibility();
+    setAcceptDrops(true);
+    connect(&textView(), &ProtocolView::edited, this, &frmMain::noticeEdit);
 }
 
 frmMain::~frmMain() = default;
@@ -102,12 +127,107 @@ ProtocolView &frmMain::textView()
 
 void frmMain::setDocumentPanel(const QString &text)
 {
-    m_documentPanel->setText(text);
+    m_documentText = text;
+    showDocumentPanel();
 }
 
 QString frmMain::documentPanel() const
 {
-    return m_documentPanel->text();
+    return m_documentText;
+}
+
+QString frmMain::documentPanelShown() const
+{
+    return m_documentPanel->fullText();
+}
+
+void frmMain::showDocumentPanel()
+{
+    // A file's path stays in sight; the state texts need no marker.
+    const bool marked = appState().DataUnsaved != FlagFalse && m_documentText != ResText(1076)
+        && m_documentText != ResText(1077);
+    m_documentPanel->setFullText(marked ? ResText(1120).arg(m_documentText) : m_documentText);
+}
+
+void frmMain::noticeEdit()
+{
+    // Whatever the user changes in the view is worth a question before it is
+    // lost, and typed text can be saved like a download.
+    AppState &state = appState();
+    state.DataUnsaved = FlagTrue;
+    if (!textView().document()->isEmpty())
+        state.NoData = FlagFalse;
+    if (m_documentText == ResText(1077) && state.NoData == FlagFalse)
+        m_documentText = ResText(1076);
+    showDocumentPanel();
+}
+
+void frmMain::setUpKeyboardAndAccessibility()
+{
+    // F10 opens the first menu, as in the legacy toolkit; the fixed menu
+    // texts carry no mnemonics and the items no shortcut keys.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QList<QAction *> menus = menuBar()->actions();
+        if (!menus.isEmpty())
+            menuBar()->setActiveAction(menus.constFirst());
+    });
+    // Screen readers announce a toolbar button by its tool tip in the chosen
+    // language; Ctrl+Tab from the view reaches the buttons.
+    for (QAction *action : m_ui->tbToolBar->actions()) {
+        QWidget *button = m_ui->tbToolBar->widgetForAction(action);
+        if (!button || action->isSeparator())
+            continue;
+        button->setAccessibleName(action->toolTip());
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+    }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        UpdatePortPanel();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Questions and messages come after the drop has ended, so the program
+    // the file came from is not held up by them.
+    QTimer::singleShot(0, this, [this, path] {
+        activateWindow();
+        OpenFileCommand(*this, path);
+    });
 }
 
 void frmMain::UpdatePortPanel()
@@ -259,8 +379,15 @@ QString frmMain::helpFilePath(qint16 langOffset)
 void frmMain::runHelp()
 {
     const QString path = helpFilePath(appState().LangOffset);
-    if (!openHelpFile(path))
-        QMessageBox::warning(this, ResText(1071), ResText(1088).arg(path));
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox::warning(this, ResText(1071), ResText(1088).arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (openHelpFile(path))
+        return;
+    // No program for text files could be started: the help is shown here.
+    auto *window = new HelpWindow(path, this);
+    window->show();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

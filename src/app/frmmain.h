@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class ElidedLabel;
 class ProtocolView;
 class QLabel;
 class WindowOrder;
@@ -23,14 +24,17 @@ public:
 
     ProtocolView &textView();
 
-    // Status bar panel 1: the document state or the path of the file.
+    // Status bar panel 1: the document state or the path of the file. While
+    // the view holds unsaved edits, a path is shown with a "not saved" marker.
     void setDocumentPanel(const QString &text);
     QString documentPanel() const;
+    // What panel 1 shows in full: the text above, with the marker when due.
+    QString documentPanelShown() const;
     // Status bar panel 2: port, a colon and the line parameters in force.
     void UpdatePortPanel();
     QString portPanel() const;
 
-    // Asks about unsaved downloaded text. True when the calling command may go
+    // Asks about unsaved text. True when the calling command may go
     // on: nothing was unsaved, the user declined to save, or the save completed.
     bool ConfirmDiscard();
 
@@ -58,6 +62,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Panel 2 follows a port stored meanwhile (by the simulator, for one).
+    void changeEvent(QEvent *event) override;
+    // Enter presses a toolbar button that has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A protocol file dropped on the window is opened as Open does.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class UnsavedAnswer { Save, Discard, Cancel };
@@ -65,9 +77,13 @@ private:
     void restorePlacement();
     void storePlacement();
     void connectCommands();
+    void setUpKeyboardAndAccessibility();
+    void noticeEdit();
+    void showDocumentPanel();
 
     std::unique_ptr<Ui::frmMain> m_ui;
-    QLabel *m_documentPanel = nullptr;
+    ElidedLabel *m_documentPanel = nullptr;
+    QString m_documentText;
     QLabel *m_portPanel = nullptr;
     WindowOrder *m_windowOrder = nullptr;
 };

@@ -9,8 +9,23 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace {
+QString &directoryForTesting()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+void setHelpDirectoryForTesting(const QString &dir)
+{
+    directoryForTesting() = dir;
+}
+
 QString helpDirectory()
 {
+    if (!directoryForTesting().isEmpty())
+        return directoryForTesting();
     const QString own = AppPaths::programDir();
     if (QFileInfo::exists(own + QStringLiteral("/helpme_gb.txt")))
         return own;
@@ -23,10 +38,25 @@ QString helpDirectory()
     return own;
 }
 
+namespace {
+std::function<bool(const QString &)> &openerForTesting()
+{
+    static std::function<bool(const QString &)> opener;
+    return opener;
+}
+} // namespace
+
+void setHelpOpenerForTesting(std::function<bool(const QString &)> opener)
+{
+    openerForTesting() = std::move(opener);
+}
+
 bool openHelpFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
+    if (openerForTesting())
+        return openerForTesting()(path);
 #ifdef Q_OS_WIN
     return QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(path)});
 #else

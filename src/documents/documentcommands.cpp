@@ -1,6 +1,7 @@
 #include "documents/documentcommands.h"
 
 #include "app/appstate.h"
+#include "app/busycursor.h"
 #include "app/frmmain.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolfiledialog.h"
@@ -31,6 +32,7 @@ void reportFailure(frmMain &window, const ProtocolFileResult &result)
     const QString where = fileAndReason(result.path, result.reason);
     switch (result.status) {
     case Status::Done:
+    case Status::Declined:
         return;
     case Status::WorkingFileFailed:
         warn(window, ResText(1086).arg(where));
@@ -80,15 +82,31 @@ void rememberFile(frmMain &window, const QString &path)
     window.setDocumentPanel(state.CurrentFile);
 }
 
+// Asked before a file that cannot be a protocol replaces the view's text.
+bool openAnyway(frmMain &window, const QString &path)
+{
+    const auto answer = QMessageBox::warning(&window, ResText(1071),
+        ResText(1121).arg(QDir::toNativeSeparators(path)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
 void openChosenFile(frmMain &window, const QString &path)
 {
-    const ProtocolFileResult result = ProtocolFile::open(path);
+    BusyCursor busy;
+    const ProtocolFileResult result = ProtocolFile::open(path, [&] {
+        busy.hide();
+        const bool yes = openAnyway(window, path);
+        busy.show();
+        return yes;
+    });
     if (!result.ok()) {
+        busy.hide();
         reportFailure(window, result);
         return;
     }
     QString reason;
     if (!window.textView().loadFromFile(WorkingFile(), &reason)) {
+        busy.hide();
         warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
         return;
     }
@@ -124,15 +142,18 @@ bool SaveCommand(frmMain &window)
     if (target.isEmpty())
         return false;
 
+    BusyCursor busy;
     ProtocolView &view = window.textView();
     std::optional<qsizetype> unencodable;
     const QByteArray text = view.contentBytes(&unencodable);
     if (unencodable) {
+        busy.hide();
         const TextPosition at = textPositionAt(view.wholeText(), *unencodable);
         warn(window, ResText(1089).arg(at.line).arg(at.column));
         return false;
     }
     const ProtocolFileResult result = ProtocolFile::save(text, target);
+    busy.hide();
     if (!result.ok()) {
         reportFailure(window, result);
         return false;

@@ -70,7 +70,7 @@ ProtocolFileResult save(QByteArrayView text, const QString &target)
     return writeStored(target, encoded.bytes);
 }
 
-ProtocolFileResult open(const QString &source)
+ProtocolFileResult open(const QString &source, const std::function<bool()> &openAnyway)
 {
     using Status = ProtocolFileResult::Status;
     QFile file(source);
@@ -81,6 +81,8 @@ ProtocolFileResult open(const QString &source)
         return failure(Status::SourceFailed, source, file.errorString());
     file.close();
 
+    if (openAnyway && ProtocolFormat::looksForeign(stored) && !openAnyway())
+        return failure(Status::Declined, source);
     QString reason;
     if (!writeWorkingFile(ProtocolFormat::decode(stored), &reason))
         return failure(Status::WorkingFileFailed, WorkingFile(), reason);

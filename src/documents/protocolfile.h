@@ -8,6 +8,7 @@
 #include "documents/workingfile.h"
 
 #include <QString>
+#include <functional>
 
 struct ProtocolFileResult
 {
@@ -17,6 +18,7 @@ struct ProtocolFileResult
         SourceFailed, // the protocol file could not be read
         TargetFailed, // the protocol file could not be written
         Unstorable, // a character would not read back as itself
+        Declined, // the file did not look like a protocol and the user kept what was there
     };
     Status status = Status::Done;
     QString path; // the file concerned
@@ -37,6 +39,8 @@ ProtocolFileResult save(QByteArrayView text, const QString &target);
 // Replaces `target` by the bytes of a protocol file, only once all of them
 // were written.
 ProtocolFileResult writeStored(const QString &target, QByteArrayView bytes);
-// Copies `source` by the line rule into the working file.
-ProtocolFileResult open(const QString &source);
+// Copies `source` by the line rule into the working file. When the file does
+// not look like a protocol (ProtocolFormat::looksForeign), openAnyway decides
+// first; without it such a file is opened all the same.
+ProtocolFileResult open(const QString &source, const std::function<bool()> &openAnyway = {});
 } // namespace ProtocolFile

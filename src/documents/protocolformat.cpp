@@ -106,4 +106,21 @@ QByteArray decode(QByteArrayView stored)
     return bytes;
 }
 
+bool looksForeign(QByteArrayView stored)
+{
+    LineReader reader(stored);
+    while (!reader.atEnd()) {
+        const QByteArrayView line = reader.readLine();
+        if (isPageBreakLine(line))
+            continue;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(line[i]);
+            const unsigned char plain = scrambleByte(byte, i + 1);
+            if (byte == LF || (plain < 32 && plain != '\t'))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace ProtocolFormat

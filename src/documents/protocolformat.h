@@ -38,4 +38,9 @@ qsizetype convertedSize(QByteArrayView in);
 // (2 * in.size() + 2 always suffice); with `check`, stops at the first
 // scrambled byte that would not read back as itself.
 LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check);
+// True when the bytes cannot have been written as a protocol file: outside
+// page-break lines, a stored line holds a line feed, or its plain text a
+// control character other than a tab. Pictures, text files and damaged
+// protocols do; what the program saves (and what the download gives) never.
+bool looksForeign(QByteArrayView stored);
 } // namespace ProtocolFormat

@@ -3,9 +3,13 @@
 #include "documents/cp1252.h"
 #include "documents/writecompletely.h"
 
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFontDatabase>
-#include <QScrollBar>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <optional>
 
@@ -33,6 +37,36 @@ QString withCrLf(QString text)
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
+
+bool holdsLocalFiles(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+// Pasted or dropped text keeps tabs, line ends and page breaks; other control
+// characters could not be told apart from a damaged file once saved.
+QString withoutControlCharacters(QString text)
+{
+    text.removeIf([](QChar c) {
+        return c.unicode() < 32 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')
+            && c.unicode() != 12;
+    });
+    return text;
+}
+// QPlainTextEdit offers no fixed wrap width, and the width its layout wraps
+// at can be set only by QPlainTextEdit itself. An explicit instantiation may
+// name a private member; this one hands out the layout's setter.
+using SetTextWidth = void (QPlainTextDocumentLayout::*)(qreal);
+SetTextWidth setTextWidthMember();
+template <SetTextWidth Member>
+struct TextWidthAccess
+{
+    friend SetTextWidth setTextWidthMember() { return Member; }
+};
+template struct TextWidthAccess<&QPlainTextDocumentLayout::setTextWidth>;
 } // namespace
 
 ProtocolView::ProtocolView(QWidget *parent)
@@ -45,6 +79,65 @@ ProtocolView::ProtocolView(QWidget *parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Base));
     setPalette(colours);
+    connect(document(), &QTextDocument::contentsChange, this, &ProtocolView::noticeChange);
+}
+
+void ProtocolView::noticeChange(int, int removed, int added)
+{
+    // Loading and clearing replace the content with the undo history switched
+    // off; every change the user makes, undo and redo included, runs with it on.
+    if (document()->isUndoRedoEnabled() && (removed > 0 || added > 0))
+        emit edited();
+}
+
+void ProtocolView::keyPressEvent(QKeyEvent *event)
+{
+    // Tab is a character of the text; Ctrl+Tab leaves the view.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(forward);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool ProtocolView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !holdsLocalFiles(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void ProtocolView::insertFromMimeData(const QMimeData *source)
+{
+    if (holdsLocalFiles(source) || !source->hasText())
+        return;
+    QMimeData plain;
+    plain.setText(withoutControlCharacters(source->text()));
+    QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+void ProtocolView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (holdsLocalFiles(event->mimeData()))
+        event->ignore(); // passes on to the window
+    else
+        QPlainTextEdit::dragEnterEvent(event);
+}
+
+void ProtocolView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (holdsLocalFiles(event->mimeData()))
+        event->ignore();
+    else
+        QPlainTextEdit::dragMoveEvent(event);
+}
+
+void ProtocolView::dropEvent(QDropEvent *event)
+{
+    if (holdsLocalFiles(event->mimeData()))
+        event->ignore();
+    else
+        QPlainTextEdit::dropEvent(event);
 }
 
 void ProtocolView::setRightMargin(int pixels)
@@ -56,18 +149,19 @@ void ProtocolView::setRightMargin(int pixels)
 void ProtocolView::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
-    applyRightMargin();
+    if (event->oldSize().width() != event->size().width())
+        applyRightMargin();
 }
 
 void ProtocolView::applyRightMargin()
 {
-    // The text area ends at the right margin; the view's space beyond it stays
-    // empty, as on a sheet of paper.
-    if (m_rightMargin <= 0)
+    // The view lays its lines out to the width of its viewport after every
+    // resize; the right margin replaces that width, so lines wrap there and a
+    // narrower view scrolls sideways.
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    if (m_rightMargin <= 0 || !layout)
         return;
-    const int scrollBar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
-    const int available = width() - 2 * frameWidth() - scrollBar;
-    setViewportMargins(0, 0, std::max(0, available - m_rightMargin), 0);
+    (layout->*setTextWidthMember())(m_rightMargin + 2 * document()->documentMargin());
 }
 
 bool ProtocolView::loadFromFile(const QString &path, QString *error)

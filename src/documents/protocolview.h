@@ -1,7 +1,8 @@
 #pragma once
 // The text view: plain text in a fixed-pitch font, with the operations every
 // text transfer relies on. Files are read and written in Windows-1252, lines
-// separated by CR LF. Edits in the view change no document flag.
+// separated by CR LF. It tells apart the user's edits (typing, paste, cut,
+// drop, undo, redo), which it announces by edited(), from loading and clearing.
 #include <QPlainTextEdit>
 
 class ProtocolView : public QPlainTextEdit
@@ -11,7 +12,7 @@ public:
     explicit ProtocolView(QWidget *parent = nullptr);
 
     // Lines wrap at this distance from the left edge, in pixels, whatever the
-    // width of the window.
+    // width of the window; a narrower view scrolls sideways.
     void setRightMargin(int pixels);
     int rightMargin() const { return m_rightMargin; }
 
@@ -26,11 +27,23 @@ public:
     qsizetype selectionLength() const;
     QString selectedText() const;
 
+signals:
+    // The user changed the text; loading a file and clearing are no edits.
+    void edited();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Files dragged onto the view are left to the window, which opens them.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void applyRightMargin();
+    void noticeChange(int position, int removed, int added);
 
     int m_rightMargin = 0;
 };

@@ -14,9 +14,17 @@ QList<PageBody> paginate(QByteArrayView workingFile)
 
     QList<PageBody> pages;
     PageBody page;
+    // A controller page of exactly 66 lines is followed by its form feed; that
+    // form feed marks the end its 66th line already made, not an empty page.
+    bool endedByItsLastLine = false;
     for (const QByteArrayView line : lines) {
         const bool pageBreak = isPageBreakLine(line);
+        if (pageBreak && endedByItsLastLine) {
+            endedByItsLastLine = false;
+            continue;
+        }
         page.append(pageBreak ? QByteArray() : line.toByteArray());
+        endedByItsLastLine = !pageBreak && page.size() == MaxBodyLinesPerPage;
         if (pageBreak || page.size() == MaxBodyLinesPerPage) {
             pages.append(std::move(page));
             page = PageBody();

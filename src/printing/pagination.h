@@ -1,7 +1,9 @@
 #pragma once
 // From the text the user asked for to pages of body lines. A page holds at
 // most 66 body lines; a line holding a form feed is printed as an empty line
-// that ends its page; no page is left without a body line.
+// that ends its page, except right after a page that its 66th line ended,
+// where it marks that same end and prints nothing; no page is left without a
+// body line.
 #include <QByteArray>
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "printing/printcommand.h"
 
 #include "app/appstate.h"
+#include "app/busycursor.h"
 #include "app/frmmain.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
@@ -13,8 +14,10 @@
 
 #include <QDate>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 
@@ -54,6 +57,7 @@ QString failureMessage(const PrintJobResult &result)
 {
     switch (result.outcome) {
     case PrintJobResult::Printed:
+    case PrintJobResult::Cancelled:
         break;
     case PrintJobResult::WorkingFileNotWritten:
         return ResText(1086).arg(result.detail);
@@ -64,6 +68,28 @@ QString failureMessage(const PrintJobResult &result)
         return ResText(1093).arg(result.detail);
     }
     return {};
+}
+
+// A long protocol makes thousands of pages: the busy cursor shows while they
+// are made, and their progress, with Cancel, once that has taken a second.
+PrintJobResult printWithProgress(frmMain &window, PrintingSurface &surface, const PrintTarget &target,
+    const QString &text)
+{
+    BusyCursor busy;
+    QProgressDialog progress(&window);
+    progress.setWindowTitle(ResText(1067));
+    progress.setCancelButtonText(ResText(1031));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoReset(false);
+    return printThroughWorkingFile(
+        surface, target, text, [] { return storedPageHeader(QDate::currentDate()); },
+        [&progress](qsizetype done, qsizetype total) {
+            progress.setMaximum(int(total));
+            progress.setLabelText(ResText(1122).arg(done + 1).arg(total));
+            progress.setValue(int(done));
+            return !progress.wasCanceled();
+        });
 }
 
 // After OK in the dialog: the chosen printer becomes current, then the text
@@ -86,10 +112,13 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
 
     const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
     const QString text = workingFileText(range, view.wholeText(), view.selectedText());
-    const PrintJobResult result
-        = printThroughWorkingFile(surface, target, text, [] { return storedPageHeader(QDate::currentDate()); });
-    if (result.outcome != PrintJobResult::Printed)
+    const PrintJobResult result = printWithProgress(window, surface, target, text);
+    if (result.outcome == PrintJobResult::Cancelled) {
+        if (target.isPdfFile())
+            QFile::remove(target.pdfFile); // half a document is no document
+    } else if (result.outcome != PrintJobResult::Printed) {
         desktop().showMessage(window, failureMessage(result));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/appstate.h"
 #include "app/frmmain.h"
+#include "app/helpopener.h"
+#include "app/helpwindow.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
 #include "documents/protocolfiledialog.h"
@@ -14,9 +16,18 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
+#include <QTemporaryDir>
+#include <QMenu>
+#include <QLabel>
 
 namespace {
 // Answers the next message box with the given button, recording its texts.
@@ -59,6 +70,14 @@ private:
     QStringList &m_closed;
 };
 
+// The help files of the build, in a directory Help is pointed at.
+void useShippedHelpFiles(const QTemporaryDir &dir)
+{
+    for (const char *name : {"helpme_gb.txt", "helpme_de.txt", "helpme_es.txt", "helpme_it.txt"})
+        QVERIFY(QFile::copy(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + name, dir.filePath(name)));
+    setHelpDirectoryForTesting(dir.path());
+}
+
 int px(int twips)
 {
     return qRound(twips * 96.0 / 1440);
@@ -73,6 +92,12 @@ private slots:
     {
         TestEnvironment::clearSettings();
         resetAppState();
+    }
+
+    void cleanup()
+    {
+        setHelpOpenerForTesting({});
+        setHelpDirectoryForTesting({});
     }
 
     void freshAccount()
@@ -355,6 +380,228 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.runExit();
         QVERIFY(!window.isVisible());
+    }
+
+    void helpHandsTheWholePathToTheOpener_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("English") << 0 << "helpme_gb.txt";
+        QTest::newRow("German") << 1000 << "helpme_de.txt";
+        QTest::newRow("Italian") << 3000 << "helpme_it.txt";
+    }
+    void helpHandsTheWholePathToTheOpener()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        useShippedHelpFiles(dir);
+        QStringList handed;
+        setHelpOpenerForTesting([&](const QString &path) {
+            handed << path;
+            return true;
+        });
+        appState().LangOffset = qint16(offset);
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAction *>("mnuHelpContents")->trigger();
+        setHelpOpenerForTesting({});
+        setHelpDirectoryForTesting({});
+        QCOMPARE(handed, QStringList{dir.filePath(file)});
+        QVERIFY(!window.findChild<HelpWindow *>()); // the desktop's viewer shows it
+    }
+
+    // Without a program for text files, the help shows in a window of our own.
+    void helpFallsBackToItsOwnWindow()
+    {
+        QTemporaryDir dir;
+        useShippedHelpFiles(dir);
+        setHelpOpenerForTesting([](const QString &) { return false; });
+        appState().LangOffset = OffsetGerman;
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.runHelp();
+        setHelpOpenerForTesting({});
+        setHelpDirectoryForTesting({});
+        auto *help = window.findChild<HelpWindow *>();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->windowTitle(), QString("Hilfe"));
+        QFile german(qEnvironmentVariable("ORLO_BINARY_DIR") + "/helpme_de.txt");
+        QVERIFY(german.open(QIODevice::ReadOnly));
+        QCOMPARE(help->text(), QString::fromUtf8(german.readAll()));
+        // Read-only: typing changes nothing; Esc closes it.
+        auto *text = help->findChild<QPlainTextEdit *>();
+        text->setFocus();
+        QTest::keyClicks(text, "xyz");
+        QCOMPARE(help->text(), QString::fromUtf8((german.seek(0), german.readAll())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.findChild<HelpWindow *>());
+    }
+
+    void helpFileMissingIsReported()
+    {
+        QTemporaryDir empty;
+        setHelpDirectoryForTesting(empty.path());
+        bool opened = false;
+        setHelpOpenerForTesting([&](const QString &) { return opened = true; });
+        appState().LangOffset = OffsetSpanish;
+        frmMain window;
+        window.show();
+        BoxAnswer seen;
+        answerNextBox(QMessageBox::Ok, &seen);
+        window.runHelp();
+        setHelpOpenerForTesting({});
+        setHelpDirectoryForTesting({});
+        QVERIFY(!opened);
+        QCOMPARE(seen.text, ResText(1088).arg(QDir::toNativeSeparators(empty.filePath("helpme_es.txt"))));
+        QCOMPARE(seen.title, ResText(1071));
+        QVERIFY(!window.findChild<HelpWindow *>());
+    }
+
+    void f10OpensTheFirstMenu()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.textView().setFocus();
+        QTRY_VERIFY(window.textView().hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget(), window.findChild<QMenu *>("mnuFile"));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        // The menu items carry no shortcut keys.
+        for (QAction *item : window.findChild<QMenu *>("mnuFile")->actions())
+            QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+    }
+
+    // Tab is text in the view; Ctrl+Tab leaves it for the toolbar.
+    void tabStaysInTheView()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.textView().setFocus();
+        QTRY_VERIFY(window.textView().hasFocus());
+        QTest::keyClick(&window.textView(), Qt::Key_Tab);
+        QCOMPARE(window.textView().wholeText(), QString("\t"));
+        QVERIFY(window.textView().hasFocus());
+        QTest::keyClick(&window.textView(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(!window.textView().hasFocus());
+        auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+        QVERIFY(button);
+        QCOMPARE(window.textView().wholeText(), QString("\t"));
+        // Enter presses the focused button: Open asks, then shows its dialog.
+        QCOMPARE(button->defaultAction()->property("Key").toString(), QString::fromUtf8("Öffnen"));
+        QStringList dialogs;
+        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &) {
+            dialogs << "open";
+            return QString();
+        });
+        BoxAnswer seen; // the typed tab is unsaved text
+        answerNextBox(QMessageBox::No, &seen);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(seen.text, ResText(1070));
+        ProtocolFileDialog::setHookForTesting({});
+        QCOMPARE(dialogs, QStringList{"open"});
+    }
+
+    void toolbarButtonsAreAnnouncedInTheChosenLanguage()
+    {
+        appState().LangOffset = OffsetSpanish;
+        frmMain window;
+        window.show();
+        auto *toolbar = window.findChild<QToolBar *>("tbToolBar");
+        QStringList names;
+        for (QAction *action : toolbar->actions()) {
+            if (!action->isSeparator())
+                names << toolbar->widgetForAction(action)->accessibleName();
+        }
+        QCOMPARE(names, (QStringList{"Abrir", "Descargar", "Guardar", "Imprimir"}));
+    }
+
+    // The view wraps at 9000 twips, not at the edge of the narrower default
+    // window, which scrolls sideways instead.
+    void viewWrapsAtItsRightMargin_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("visualLines");
+        QTest::newRow("72 characters: one line") << 72 << 1;
+        QTest::newRow("120 characters: wraps once") << 120 << 2;
+    }
+    void viewWrapsAtItsRightMargin()
+    {
+        QFETCH(int, length);
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProtocolView &view = window.textView();
+        QCOMPARE(window.width(), px(6500));
+        view.setPlainText(QString(length, QLatin1Char('x')));
+        QTest::qWait(0);
+        const QTextLayout *layout = view.document()->firstBlock().layout();
+        QTEST(layout->lineCount(), "visualLines");
+        // The first visual line reaches past the window's edge, up to the margin.
+        const qreal firstLine = layout->lineAt(0).naturalTextWidth();
+        QVERIFY2(firstLine > view.viewport()->width() && firstLine <= px(9000), qPrintable(QString::number(firstLine)));
+        if (layout->lineCount() > 1) {
+            const qreal charWidth = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('x'));
+            QVERIFY(firstLine + charWidth > px(9000));
+        }
+        // Wider than the window's text area: the view scrolls sideways.
+        QVERIFY(view.viewport()->width() < px(9000));
+        QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+    }
+
+    // A long path is shortened in the middle; the file name and panel 2 stay.
+    void longPathKeepsItsNameAndThePortPanel()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString path = "/home/welder/" + QString("protocols/").repeated(30) + "weld-2031.qvl";
+        window.setDocumentPanel(path);
+        QTest::qWait(0);
+        const auto labels = window.statusBar()->findChildren<QLabel *>();
+        QLabel *panel1 = nullptr;
+        QLabel *panel2 = nullptr;
+        for (QLabel *label : labels) {
+            if (label->toolTip() == path)
+                panel1 = label;
+            else if (label->text() == window.portPanel())
+                panel2 = label;
+        }
+        QVERIFY(panel1 && panel2);
+        QVERIFY(panel1->text().startsWith("/home/"));
+        QVERIFY(panel1->text().endsWith("weld-2031.qvl"));
+        QVERIFY(panel1->text().contains(QChar(0x2026)));
+        QVERIFY(panel2->isVisible());
+        QVERIFY(panel2->geometry().right() <= window.statusBar()->width());
+        QVERIFY(panel2->width() >= panel2->sizeHint().width());
+        QCOMPARE(window.documentPanel(), path);
+    }
+
+    // A port stored while the program runs (by the simulator's --use-as-port)
+    // shows in panel 2 once the window is active again.
+    void portPanelFollowsAPortStoredMeanwhile()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!window.isActiveWindow());
+        WriteSetting("ComPort", "/dev/pts/7");
+        QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,1"));
+        window.activateWindow();
+        QTRY_COMPARE(window.portPanel(), QString("/dev/pts/7:19200,N,8,1"));
     }
 
     void helpFileFollowsTheLanguage_data()

@@ -27,6 +27,9 @@ private slots:
     void unstorable();
     void decodeTakesAnyBytes();
     void randomTextsRoundTrip();
+    void savedFilesNeverLookForeign();
+    void foreignFiles_data();
+    void foreignFiles();
 };
 
 void tst_ProtocolFormat::encode_data()
@@ -155,6 +158,44 @@ void tst_ProtocolFormat::randomTextsRoundTrip()
         QCOMPARE(encoded.bytes.size(), text.size());
         QCOMPARE(ProtocolFormat::decode(encoded.bytes), text);
     }
+}
+
+// Every character the view can hold (tab, codes 32 to 255), at every key
+// position, in a file Save could write: none of them reads as foreign.
+void tst_ProtocolFormat::savedFilesNeverLookForeign()
+{
+    int stored = 0;
+    for (int code = 9; code < 256; code = code == 9 ? 32 : code + 1) {
+        for (int position = 1; position <= 42; ++position) {
+            const QByteArray line = QByteArray(position - 1, 'a') + char(code) + "\r\n\f x\r\n";
+            const ProtocolEncoding encoded = ProtocolFormat::encode(line);
+            if (encoded.unstorable)
+                continue; // Save refuses it, so no such file exists
+            ++stored;
+            QVERIFY2(!ProtocolFormat::looksForeign(encoded.bytes),
+                qPrintable(QStringLiteral("code %1 at %2").arg(code).arg(position)));
+        }
+    }
+    QVERIFY2(stored > 200 * 42, qPrintable(QString::number(stored)));
+}
+
+void tst_ProtocolFormat::foreignFiles_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("line feed inside a line") << QByteArray("abc\ndef\r\n") << true;
+    QTest::newRow("line feed in a page-break line") << QByteArray("\f\n\r\n") << false;
+    QTest::newRow("stored byte that reads as a control character") << QByteArray("ab\xA0\r\n") << true;
+    QTest::newRow("the same byte in a page-break line") << QByteArray("\f\xA0\r\n") << false;
+    QTest::newRow("CR LF, lone CR and nothing else") << QByteArray("ab\rcd\r\n\r\n") << false;
+}
+
+void tst_ProtocolFormat::foreignFiles()
+{
+    QFETCH(QByteArray, stored);
+    QTEST(ProtocolFormat::looksForeign(stored), "foreign");
+    // A tab reads as a tab wherever it stands: never foreign.
+    QVERIFY(!ProtocolFormat::looksForeign(ProtocolFormat::encode("\t\ta\t").bytes));
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_ProtocolFormat)

@@ -31,7 +31,7 @@ echo "== control fields"
 dpkg-deb -f "$deb" Package Version Architecture Section Depends Recommends
 [[ $(dpkg-deb -f "$deb" Package) == orlo-stelvo ]] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 xdg-utils; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib (are the dependencies computed?)"
 done
 [[ -n $(dpkg-deb -f "$deb" Maintainer) && -n $(dpkg-deb -f "$deb" Description) ]] || fail "maintainer or description"

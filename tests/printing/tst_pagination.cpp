@@ -78,8 +78,19 @@ void tst_Pagination::paginate_data()
         << QByteArray("a\r\nx\fy\r\nb") << Pages { { "a", "" }, { "b" } };
     QTest::newRow("form feed as the 66th line ends the page once")
         << numberedLines(1, 65) + "\f\r\nx" << Pages { numbered(1, 65) << "", { "x" } };
-    QTest::newRow("form feed as the 67th line: a page of one empty line")
-        << numberedLines(1, 66) + "\f\r\nx" << Pages { numbered(1, 66), { "" }, { "x" } };
+    // A controller page of 66 lines with its form feed: the form feed marks the
+    // end the 66th line made; a second one still gives a page of one empty line.
+    QTest::newRow("66 lines, form feed: no extra page")
+        << numberedLines(1, 66) + "\f\r\nx" << Pages { numbered(1, 66), { "x" } };
+    QTest::newRow("66 lines, form feed at the end: one page") << numberedLines(1, 66) + "\f\r\n"
+                                                              << Pages { numbered(1, 66) };
+    QTest::newRow("66 lines, two form feeds: a page of one empty line")
+        << numberedLines(1, 66) + "\f\r\n\f\r\nx" << Pages { numbered(1, 66), { "" }, { "x" } };
+    QTest::newRow("two controller pages of 66 lines: two sheets")
+        << numberedLines(1, 66) + "\f\r\n" + numberedLines(67, 132) + "\f\r\nx"
+        << Pages { numbered(1, 66), numbered(67, 132), { "x" } };
+    QTest::newRow("form feed after a page it ended: a page of one empty line")
+        << numberedLines(1, 65) + "\f\r\n\f\r\nx" << Pages { numbered(1, 65) << "", { "" }, { "x" } };
     QTest::newRow("selection: three empty lines count toward the first page")
         << "\r\n\r\n\r\n" + numberedLines(1, 70) << Pages { empties(3) + numbered(1, 63), numbered(64, 70) };
     QTest::newRow("lone LF stays inside its line") << QByteArray("a\nb") << Pages { { "a\nb" } };

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -78,6 +81,7 @@ private slots:
     void failuresAreReported();
     void workingFileNotWritable();
     void pdfFileDialogCancelled();
+    void longPrintShowsProgressWithCancel();
 
     // Through the real printing surface into PDF files.
     void noPrinterInstalled();
@@ -135,6 +139,54 @@ void tst_PrintCommand::useFakePrinters()
     m_fake->printers = { "Laser", "Ink" };
     m_fake->systemDefault = QStringLiteral("Laser");
     m_desktop->surface = m_fake;
+}
+
+// Thousands of pages take a while: after about a second their progress
+// shows, and its Cancel button stops the pages.
+void tst_PrintCommand::longPrintShowsProgressWithCancel()
+{
+    struct SlowSurface : FakeSurface
+    {
+        void newPage() override
+        {
+            QThread::msleep(10);
+            FakeSurface::newPage();
+        }
+    };
+    auto slow = std::make_shared<SlowSurface>();
+    slow->printers = { "Laser" };
+    slow->systemDefault = QStringLiteral("Laser");
+    m_desktop->surface = slow;
+    QString text;
+    for (int page = 1; page <= 1000; ++page)
+        text += QStringLiteral("page %1\n\f\n").arg(page);
+    m_window->textView().setPlainText(text);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    QString label, title;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(widget);
+            if (!progress || !progress->isVisible() || !label.isEmpty())
+                continue;
+            label = progress->labelText();
+            title = progress->windowTitle();
+            QPushButton *cancel = progress->findChild<QPushButton *>();
+            QCOMPARE(cancel->text(), ResText(1031));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    watch.start(20);
+    QVERIFY(runPrintCommand(*m_window, pressOk()));
+    QVERIFY2(label.startsWith(QStringLiteral("Printing page ")) && label.endsWith(QStringLiteral(" of 1000")),
+        qPrintable(label));
+    QCOMPARE(title, ResText(1067));
+    const qsizetype pages = slow->calls.count(QStringLiteral("page")) + 1;
+    QVERIFY2(pages < 1000, qPrintable(QString::number(pages)));
+    QCOMPARE(slow->calls.last(), QStringLiteral("end"));
+    QVERIFY2(m_desktop->messages.isEmpty(), qPrintable(m_desktop->messages.join("; "))); // a cancel is no failure
 }
 
 void tst_PrintCommand::emptyViewOpensNothing()

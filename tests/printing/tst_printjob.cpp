@@ -32,6 +32,8 @@ private slots:
     void workingFileNotWritable();
     void printerFailures_data();
     void printerFailures();
+    void progressAndCancel_data();
+    void progressAndCancel();
 };
 
 void tst_PrintJob::cleanup()
@@ -101,6 +103,40 @@ void tst_PrintJob::printerFailures()
     const PrintJobResult result = print(surface, QStringLiteral("text"));
     QCOMPARE(int(result.outcome), outcome);
     QCOMPARE(result.detail, QStringLiteral("fake failure"));
+}
+
+void tst_PrintJob::progressAndCancel_data()
+{
+    QTest::addColumn<int>("cancelAt"); // pages done when the user cancels; -1 never
+    QTest::addColumn<int>("pagesMade");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("never cancelled: every page") << -1 << 4 << int(PrintJobResult::Printed);
+    QTest::newRow("cancelled after two pages") << 2 << 2 << int(PrintJobResult::Cancelled);
+    QTest::newRow("cancelled after the first page") << 1 << 1 << int(PrintJobResult::Cancelled);
+}
+
+void tst_PrintJob::progressAndCancel()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(int, pagesMade);
+    QFETCH(int, outcome);
+    FakeSurface surface;
+    QString text;
+    for (int page = 1; page <= 4; ++page)
+        text += QStringLiteral("page %1\r\n\f\r\n").arg(page);
+    QList<std::pair<qsizetype, qsizetype>> told;
+    const PrintJobResult result = printThroughWorkingFile(
+        surface, PrintTarget { QStringLiteral("Laser"), {} }, text, [] { return QStringLiteral("H"); },
+        [&](qsizetype done, qsizetype total) {
+            told.append({ done, total });
+            return done != cancelAt;
+        });
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(surface.calls.count(QStringLiteral("page")) + 1, pagesMade);
+    QCOMPARE(surface.calls.last(), QStringLiteral("end")); // the document is ended all the same
+    QVERIFY(!surface.lines().contains(QStringLiteral("page %1").arg(pagesMade + 1)));
+    QCOMPARE(told.first(), (std::pair<qsizetype, qsizetype> { 1, 4 }));
+    QCOMPARE(told.size(), cancelAt < 0 ? 3 : cancelAt);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_PrintJob)
