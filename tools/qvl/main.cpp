@@ -14,12 +14,13 @@
 #include "documents/protocolconverter.h"
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"
+
+#include "console.h"
 #include "pdfcommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -41,26 +42,6 @@ const char Usage[] = "usage: orlo-stelvo-qvl decode IN.qvl [OUT.txt]\n"
                      "goes to standard output. pdf prints protocol files as the Print command\n"
                      "does, into OUT.pdf or DIR/NAME.pdf, in the language given (default: the\n"
                      "system's).\n";
-
-void tell(QString message)
-{
-    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-}
-
-qint16 systemLanguage()
-{
-    switch (QLocale::system().language()) {
-    case QLocale::German:
-        return OffsetGerman;
-    case QLocale::Spanish:
-        return OffsetSpanish;
-    case QLocale::Italian:
-        return OffsetItalian;
-    default:
-        return OffsetEnglish;
-    }
-}
 
 QString fileAndReason(const QString &path, const QString &reason)
 {
@@ -153,7 +134,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && std::strcmp(argv[1], "pdf") == 0)
         return runPdfCommand(argc, argv);
     QCoreApplication application(argc, argv);
-    appState().LangOffset = systemLanguage();
+    appState().LangOffset = systemLanguageOffset();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
 
     if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {

@@ -1,5 +1,7 @@
 #include "pdfcommand.h"
 
+#include "console.h"
+
 #include "app/appstate.h"
 #include "i18n/stringtable.h"
 #include "printing/protocolpdf.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 
 #include <cstdio>
 #include <optional>
@@ -22,32 +23,6 @@ struct PdfRequest
     QString outputDir; // --out-dir
     qint16 langOffset = OffsetEnglish;
 };
-
-void tell(QString message)
-{
-    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-}
-
-std::optional<qint16> languageOffset(const QString &code)
-{
-    const QString lower = code.toLower();
-    if (lower == QLatin1String("en"))
-        return OffsetEnglish;
-    if (lower == QLatin1String("de"))
-        return OffsetGerman;
-    if (lower == QLatin1String("es"))
-        return OffsetSpanish;
-    if (lower == QLatin1String("it"))
-        return OffsetItalian;
-    return std::nullopt;
-}
-
-qint16 systemLanguageOffset()
-{
-    const QString code = QLocale::languageToCode(QLocale::system().language());
-    return languageOffset(code).value_or(OffsetEnglish);
-}
 
 // The value of an option given as "--name VALUE" or "--name=VALUE".
 bool takeOption(const QStringList &arguments, qsizetype &i, const QString &name, QString &value)
