@@ -9,7 +9,7 @@
 #   BENCH_JOBS=N   parallel build jobs (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup/install-deps.sh
+tools/setup/install-deps.sh --tests
 need=()
 command -v enscript >/dev/null || need+=(enscript)
 command -v ps2pdf >/dev/null || need+=(ghostscript)

@@ -13,7 +13,7 @@ source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 skip=77
 
 if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
-  echo "SKIP: Wine is not installed (tools/setup/install-deps.sh installs it)"
+  echo "SKIP: Wine is not installed (tools/setup/install-deps.sh --tests installs it)"
   exit "$skip"
 fi
 

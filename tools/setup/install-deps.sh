@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12 (as root).
-# With --check it installs nothing and fails when something is missing.
+# Installs what building and running need on Debian 12 (as root); with
+# --tests also what the test suite needs (the Windows cross-compiler, Wine,
+# PDF tools). With --check it installs nothing and fails when something is
+# missing.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libgl1-mesa-dev fonts-liberation poppler-utils
-  mingw-w64
-  wine wine64
+  libgl1-mesa-dev fonts-liberation
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils
   cups printer-driver-cups-pdf
 )
+test_packages=(poppler-utils mingw-w64 wine wine64)
+check=0
+for argument in "$@"; do
+  case "$argument" in
+    --check) check=1 ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [--check] [--tests]" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ "${1:-}" = --check ]; then
+if ((check)); then
   ((${#missing[@]} == 0))
   exit
 fi

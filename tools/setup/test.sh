@@ -5,7 +5,7 @@
 # ORLO_QUICK=1 skips the sanitizer build and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tools/setup/install-deps.sh
+tools/setup/install-deps.sh --tests
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 tools/setup/check-windows-serial.sh build/windows-check
