@@ -2,6 +2,7 @@
 #include "ui_frmarchive.h"
 
 #include "app/appstate.h"
+#include "app/enterkey.h"
 #include "archive/archivesettings.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -40,6 +40,7 @@ FrmArchive::FrmArchive(QWidget *parent, Desktop desktop)
     connect(m_ui->cmdOpenFolder, &QPushButton::clicked, this, &FrmArchive::cmdOpenFolderClick);
     connect(m_ui->cmdOK, &QPushButton::clicked, this, &FrmArchive::cmdOKClick);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &FrmArchive::reject);
+    useLegacyEnterKey(*this);
     setFixedSize(sizeHint());
     m_ui->cmdOK->setFocus();
 }
@@ -95,17 +96,4 @@ void FrmArchive::cmdOKClick()
     // Absolute, so that the archive does not move with the working directory.
     setArchiveFolder(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(wanted)).absoluteFilePath()));
     accept();
-}
-
-void FrmArchive::keyPressEvent(QKeyEvent *event)
-{
-    // Enter presses the focused button and nothing else; in the folder field
-    // it does nothing.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -29,9 +29,6 @@ public:
     explicit FrmArchive(QWidget *parent = nullptr, Desktop desktop = realDesktop());
     ~FrmArchive() override;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void cmdChooseClick();
     void cmdOpenFolderClick();
