@@ -48,7 +48,9 @@ window() { # waits for a visible window whose title contains $1
 }
 
 protocol="$scratch/weld-protocol.qvl"
-"$(dirname "$program")/orlo-stelvo-qvl" encode "$sample" "$protocol"
+# Protocol text has CR LF line ends; the sample is kept with the repository's LF.
+sed 's/$/\r/' "$sample" >"$scratch/weld-protocol.txt"
+"$(dirname "$program")/orlo-stelvo-qvl" encode "$scratch/weld-protocol.txt" "$protocol"
 "$program" "$protocol" >/dev/null 2>&1 &
 pids+=($!)
 about=$(window "Info Orlo-Stelvo")
