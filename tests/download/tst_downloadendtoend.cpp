@@ -25,8 +25,9 @@
 #include <thread>
 
 namespace {
-// Scheduling latency a loaded machine may add to a pause.
-constexpr qint64 Slack = 25;
+// Scheduling latency a loaded machine may add to a pause (seen up to 43 ms
+// with the suite running beside it); still well below the next interval's worth.
+constexpr qint64 Slack = 50;
 
 // The simulated controller, on the port the Download command opens.
 class Controller : public SimulatedController
