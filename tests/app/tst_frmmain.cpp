@@ -70,6 +70,17 @@ private:
     QStringList &m_closed;
 };
 
+// The help file of each language.
+void addHelpFileRows()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("English") << 0 << "helpme_gb.txt";
+    QTest::newRow("German") << 1000 << "helpme_de.txt";
+    QTest::newRow("Spanish") << 2000 << "helpme_es.txt";
+    QTest::newRow("Italian") << 3000 << "helpme_it.txt";
+}
+
 // The help files of the build, in a directory Help is pointed at.
 void useShippedHelpFiles(const QTemporaryDir &dir)
 {
@@ -382,14 +393,7 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
-    void helpHandsTheWholePathToTheOpener_data()
-    {
-        QTest::addColumn<int>("offset");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("English") << 0 << "helpme_gb.txt";
-        QTest::newRow("German") << 1000 << "helpme_de.txt";
-        QTest::newRow("Italian") << 3000 << "helpme_it.txt";
-    }
+    void helpHandsTheWholePathToTheOpener_data() { addHelpFileRows(); }
     void helpHandsTheWholePathToTheOpener()
     {
         QFETCH(int, offset);
@@ -606,12 +610,7 @@ private slots:
 
     void helpFileFollowsTheLanguage_data()
     {
-        QTest::addColumn<int>("offset");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("English") << 0 << "helpme_gb.txt";
-        QTest::newRow("German") << 1000 << "helpme_de.txt";
-        QTest::newRow("Spanish") << 2000 << "helpme_es.txt";
-        QTest::newRow("Italian") << 3000 << "helpme_it.txt";
+        addHelpFileRows();
         QTest::newRow("anything else") << 42 << "helpme_gb.txt";
     }
     void helpFileFollowsTheLanguage()
