@@ -1,57 +1,56 @@
 #include "app/singleinstance.h"
 
+#include "app/instanceplatform.h"
 #include "i18n/stringtable.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSettings>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <cstdio>
 
+// Why no interleaving of simultaneous starts leaves two copies running:
+// - The lock is a system lock on a file that is never removed. The system
+//   drops it when its holder ends, however it ends; what the file holds, or
+//   whether a killed copy left it, plays no part, and no copy ever removes a
+//   lock that another copy has just taken.
+// - A copy decides while it holds the lock, and a copy that is to run listens
+//   before it lets go of it. Each holder of the lock therefore finds the
+//   socket as the one before left it: the first finds nobody answering and
+//   listens, every later one finds it answering and hands over.
+// - A socket that does not answer was left by a copy that was killed; the
+//   holder of the lock removes it before it listens. Without the lock a dead
+//   socket is removed only where nobody can have the lock at all.
+// The lock is held for a few system calls; a copy that cannot have it within
+// LockWaitMs waits no longer for a holder that hangs, asks once more whether a
+// copy answers, and else runs without the lock.
 namespace {
-QString slotDirectory()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
-}
+constexpr int LockWaitMs = 2000;
+// A copy that listens accepts at once; longer only while its queue is full.
+constexpr int ConnectMs = 500;
 
-QString serverName(const QString &key)
+QString baseName(const QString &key)
 {
     return QStringLiteral("orlo-stelvo-") + key;
 }
 
-// How long a copy that holds the lock may take to answer: it listens right
-// after taking the lock, so only a copy that is starting this very moment
-// needs more than an instant.
-constexpr int StartingCopyMs = 1000;
-
-bool answers(const QString &name)
+QString lockFilePathIn(const QString &folder, const QString &key)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    return socket.waitForConnected(100);
+    return folder + QLatin1Char('/') + baseName(key) + QStringLiteral(".lock");
 }
 
-QString lockFailureReason(QLockFile::LockError error)
+// what: the file or folder that cannot be used, and why.
+void sayRunningWithoutLock(const QString &what)
 {
-    switch (error) {
-    case QLockFile::PermissionError:
-        return QStringLiteral("permission denied");
-    case QLockFile::LockFailedError:
-        return QStringLiteral("held by a copy that does not answer, and cannot be removed");
-    default:
-        return QStringLiteral("unknown error");
-    }
+    std::fprintf(stderr, "%s\n", qPrintable(ResText(1100).arg(what)));
+}
+
+QString because(const QString &path, const QString &reason)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 } // namespace
 
@@ -65,8 +64,8 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultKey()
 {
-    const QString settingsFile = QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo"))
+    const QString settingsFile = QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo"))
                                      .fileName();
     const QByteArray seed = (qEnvironmentVariable("USER") + qEnvironmentVariable("USERNAME") + settingsFile).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(16));
@@ -74,83 +73,86 @@ QString SingleInstance::defaultKey()
 
 QString SingleInstance::lockFilePath(const QString &key)
 {
-    return slotDirectory() + QLatin1Char('/') + serverName(key) + QStringLiteral(".lock");
+    const QString folder = InstancePlatform::slotFolder(nullptr);
+    return folder.isEmpty() ? QString() : lockFilePathIn(folder, key);
+}
+
+QString SingleInstance::serverName(const QString &key)
+{
+    const QString folder = InstancePlatform::slotFolder(nullptr);
+    return folder.isEmpty() ? QString() : InstancePlatform::serverName(folder, baseName(key));
 }
 
 bool SingleInstance::tryBecomePrimary()
 {
-    const QString path = lockFilePath(m_key);
-    m_lock = std::make_unique<QLockFile>(path);
-    // A lock whose process is gone counts as stale at once.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        listen();
+    QString problem;
+    const QString folder = InstancePlatform::slotFolder(&problem);
+    if (folder.isEmpty()) {
+        // A convenience must never keep the program from starting.
+        sayRunningWithoutLock(problem);
         return true;
     }
-    // A lock proves nothing by itself (it may hold garbage, or belong to a
-    // copy that hangs): another copy runs only when it answers.
-    if (otherCopyAnswers())
+    const QString lockPath = lockFilePathIn(folder, m_key);
+    const QString name = InstancePlatform::serverName(folder, baseName(m_key));
+    InstanceLock lock(lockPath);
+    const InstanceLock::State state = lock.take(LockWaitMs);
+    if (connectToPrimary(name))
         return false;
-    if (takeOverLock(path)) {
-        listen();
-        return true;
+    if (listen(name, state != InstanceLock::State::Busy, &problem)) {
+        m_startedUnderLock = state == InstanceLock::State::Taken;
+        if (m_startedUnderLock)
+            return true;
+        problem = because(lockPath, lock.problem());
+    } else if (connectToPrimary(name)) { // a copy without the lock came first
+        return false;
+    } else if (state != InstanceLock::State::Taken) {
+        problem = because(lockPath, lock.problem());
     }
-    // A convenience must never keep the program from starting.
-    const QString reason = lockFailureReason(m_lock->error());
-    std::fprintf(stderr, "%s\n",
-        qPrintable(ResText(1100).arg(QDir::toNativeSeparators(path) + QStringLiteral(" (") + reason + QLatin1Char(')'))));
-    m_lock.reset();
+    sayRunningWithoutLock(problem);
     return true;
 }
 
-bool SingleInstance::otherCopyAnswers()
+bool SingleInstance::connectToPrimary(const QString &name)
 {
-    qint64 pid = 0;
-    QString host, application;
-    // Only a lock that names a live process may belong to a copy that is
-    // still on its way to listening.
-    const bool maybeStarting = m_lock->getLockInfo(&pid, &host, &application);
-    const QDeadlineTimer deadline(maybeStarting ? StartingCopyMs : 0);
-    do {
-        if (answers(serverName(m_key)))
-            return true;
-        if (!maybeStarting)
-            break;
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    // Only this user's socket gets a file to open.
+    if (!InstancePlatform::isOwnSocket(name))
+        return false;
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(name);
+    if (!socket->waitForConnected(ConnectMs))
+        return false;
+    m_primary = std::move(socket);
+    return true;
 }
 
-bool SingleInstance::takeOverLock(const QString &path)
-{
-    if (m_lock->tryLock(0)) // its holder has just ended
-        return true;
-    if (!m_lock->removeStaleLockFile())
-        QFile::remove(path); // a live holder that does not answer keeps a lock on the old file
-    return m_lock->tryLock(0);
-}
-
-void SingleInstance::listen()
+bool SingleInstance::listen(const QString &name, bool removeDeadSocket, QString *problem)
 {
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(serverName(m_key)); // a socket left by a crashed copy
-    m_server->listen(serverName(m_key));
+    if (InstancePlatform::restrictServerAccess())
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (removeDeadSocket)
+        QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+        *problem = because(name, m_server->errorString());
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readConnection);
+    return true;
 }
 
 bool SingleInstance::sendToPrimary(const QStringList &arguments, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(serverName(m_key));
-    if (!socket.waitForConnected(timeoutMs))
+    if (!m_primary && !connectToPrimary(serverName(m_key)))
         return false;
+    const std::unique_ptr<QLocalSocket> socket = std::move(m_primary);
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream << arguments;
-    socket.write(message);
-    const bool written = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
+    socket->write(message);
+    const bool written = socket->waitForBytesWritten(timeoutMs);
+    socket->disconnectFromServer();
     return written;
 }
 

@@ -24,11 +24,12 @@ int Main(QApplication &application)
     const QString file = fileToOpen(application.arguments().mid(1), QDir::currentPath());
 
     SingleInstance instance(SingleInstance::defaultKey());
-    if (!instance.tryBecomePrimary()) {
-        // The running copy comes to the front and opens the file; this one
-        // ends without a word.
-        instance.sendToPrimary(file.isEmpty() ? QStringList() : QStringList{file});
-        return 0;
+    // The running copy comes to the front and opens the file; this one ends
+    // without a word. Should that copy end before the file is handed over,
+    // this one asks again, and may be the one to run.
+    for (int attempt = 0; !instance.tryBecomePrimary(); ++attempt) {
+        if (instance.sendToPrimary(file.isEmpty() ? QStringList() : QStringList { file }) || attempt == 2)
+            return 0;
     }
 
     appState().WorkDir = ReadSetting(QStringLiteral("WorkDir"), AppPaths::programDir());
