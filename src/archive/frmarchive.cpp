@@ -4,15 +4,15 @@
 #include "app/appstate.h"
 #include "app/enterkey.h"
 #include "archive/archivesettings.h"
+#include "archive/filemanager.h"
+#include "archive/makefolder.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 
 FrmArchive::Desktop FrmArchive::realDesktop()
 {
@@ -20,8 +20,15 @@ FrmArchive::Desktop FrmArchive::realDesktop()
         [](QWidget &owner, const QString &start) {
             return QFileDialog::getExistingDirectory(&owner, ResText(1162), start);
         },
-        [](const QString &folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); },
+        [](QWidget &owner, const QString &folder, std::function<void()> failed) {
+            showInFileManager(folder, owner, std::move(failed));
+        },
         [](QWidget &owner, const QString &text) { QMessageBox::warning(&owner, ResText(1071), text); },
+        [](QWidget &owner, const QString &text) {
+            return QMessageBox::warning(
+                       &owner, ResText(1071), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                == QMessageBox::Yes;
+        },
     };
 }
 
@@ -52,14 +59,26 @@ QString FrmArchive::folder() const
     return m_ui->txtFolder->text().trimmed();
 }
 
-bool FrmArchive::folderExists(const QString &folder)
+// Whether the folder is there to be used; a missing one is offered to be made.
+bool FrmArchive::folderReady(const QString &folder)
 {
     if (folder.isEmpty()) {
         m_desktop.showMessage(*this, ResText(1163));
         return false;
     }
-    if (!QFileInfo(folder).isDir()) {
+    const QFileInfo info(QDir::fromNativeSeparators(folder));
+    if (info.isDir())
+        return true;
+    if (info.exists()) { // a file, not a folder
         m_desktop.showMessage(*this, ResText(1159).arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
+    if (!m_desktop.ask(*this, ResText(1200).arg(shown)))
+        return false;
+    const QString failure = makeFolder(info.absoluteFilePath());
+    if (!failure.isEmpty()) {
+        m_desktop.showMessage(*this, ResText(1201).arg(shown, failure));
         return false;
     }
     return true;
@@ -78,9 +97,11 @@ void FrmArchive::cmdChooseClick()
 
 void FrmArchive::cmdOpenFolderClick()
 {
-    const QString wanted = folder();
-    if (folderExists(wanted))
-        m_desktop.openFolder(QDir::fromNativeSeparators(wanted));
+    const QString wanted = QDir::fromNativeSeparators(folder());
+    if (!folderReady(wanted))
+        return;
+    m_desktop.openFolder(*this, wanted,
+        [this, wanted] { m_desktop.showMessage(*this, ResText(1202).arg(QDir::toNativeSeparators(wanted))); });
 }
 
 void FrmArchive::cmdOKClick()
@@ -91,7 +112,7 @@ void FrmArchive::cmdOKClick()
         return;
     }
     const QString wanted = folder();
-    if (!folderExists(wanted))
+    if (!folderReady(wanted))
         return; // the dialog stays open for a folder that can be used
     // Absolute, so that the archive does not move with the working directory.
     setArchiveFolder(QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(wanted)).absoluteFilePath()));

@@ -1,8 +1,9 @@
 #pragma once
 // The archive settings: the folder (typed, or chosen in a folder dialog),
 // archiving on or off, and a button that shows the folder in the file
-// manager. OK stores the choice in "ArchiveFolder" (empty when off); Cancel,
-// Esc and the close box store nothing.
+// manager. A typed folder that does not exist is created, with its parents,
+// when the user agrees. OK stores the choice in "ArchiveFolder" (empty when
+// off); Cancel, Esc and the close box store nothing.
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -20,9 +21,12 @@ public:
     {
         // The folder chosen, or empty when the user cancelled.
         std::function<QString(QWidget &owner, const QString &start)> chooseFolder;
-        // Shows the folder in the system's file manager.
-        std::function<bool(const QString &folder)> openFolder;
+        // Shows the folder in the system's file manager; calls failed, while
+        // owner lives, when none could.
+        std::function<void(QWidget &owner, const QString &folder, std::function<void()> failed)> openFolder;
         std::function<void(QWidget &owner, const QString &text)> showMessage;
+        // A Yes/No question; true for Yes.
+        std::function<bool(QWidget &owner, const QString &text)> ask;
     };
     static Desktop realDesktop();
 
@@ -34,7 +38,7 @@ private:
     void cmdOpenFolderClick();
     void cmdOKClick();
     QString folder() const;
-    bool folderExists(const QString &folder);
+    bool folderReady(const QString &folder);
 
     std::unique_ptr<Ui::FrmArchive> m_ui;
     Desktop m_desktop;

@@ -22,7 +22,9 @@ EnterCpy::EnterCpy(QWidget *parent)
 {
     m_ui->setupUi(this);
     LocalizeForm(*this);
-    makeRoomForLabels(*this, {{m_ui->Label1, m_ui->Text1}, {m_ui->Label2, m_ui->Text2}}, {m_ui->Command1});
+    const QList<LabelledField> rows { { m_ui->Label1, m_ui->Text1 }, { m_ui->Label2, m_ui->Text2 } };
+    makeRoomForLabels(*this, rows, { m_ui->Command1 });
+    centreLabelsOnFields(rows);
     m_ui->Text1->setText(ReadSetting(NameKey, QString()));
     m_ui->Text2->setText(ReadSetting(NoteKey, QString()));
     connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1Click);

@@ -21,3 +21,23 @@ int makeRoomForLabels(QWidget &window, const QList<LabelledField> &rows, const Q
     window.resize(window.width() + growth, window.height());
     return growth;
 }
+
+void centreLabelsOnFields(const QList<LabelledField> &rows)
+{
+    for (const LabelledField &row : rows) {
+        QLabel &label = *row.label;
+        const int height = qMax(row.field->height(), label.sizeHint().height());
+        const int top = row.field->y() + (row.field->height() - height) / 2;
+        label.setGeometry(label.x(), top, label.width(), height);
+        label.setAlignment((label.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    }
+}
+
+void makeRoomForTextHeight(QWidget &control)
+{
+    const int height = control.sizeHint().height();
+    if (control.height() >= height)
+        return;
+    const int top = control.y() - (height - control.height()) / 2;
+    control.setGeometry(control.x(), top, control.width(), height);
+}

@@ -22,3 +22,13 @@ inline constexpr int LabelGap = 4;
 // controls (the OK button) move by half the growth to stay centred. Returns
 // the growth in pixels.
 int makeRoomForLabels(QWidget &window, const QList<LabelledField> &rows, const QList<QWidget *> &centred = {});
+
+// A label drawn from the top of a box lower than its field sits above the
+// field's text: each label takes at least its field's height, centred on it,
+// and draws its text in its middle.
+void centreLabelsOnFields(const QList<LabelledField> &rows);
+
+// A control designed lower than its text (an option button of 13 pixels cuts
+// the descenders of the desktop's font) grows to the height of its size hint,
+// about its middle.
+void makeRoomForTextHeight(QWidget &control);

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/dialogsizing.h"
 #include "app/enterkey.h"
+#include "dialogs/labelroom.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
 
@@ -13,6 +14,8 @@ DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
 {
     m_ui->setupUi(this);
     LocalizeForm(*this);
+    makeRoomForTextHeight(*m_ui->OptAll);
+    makeRoomForTextHeight(*m_ui->OptSel);
 
     const AppState &state = appState();
     m_ui->Combo1->addItems(printers);

@@ -3,7 +3,10 @@
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "dialogs/dialogtesting.h"
+#include "faults/readonlyguard.h"
+#include "i18n/qttranslations.h"
 #include "i18n/stringtable.h"
 
 #include <QCheckBox>
@@ -11,8 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 // The desktop as the dialog sees it, answered and recorded by the test.
@@ -22,6 +30,8 @@ struct FakeDesktop
     QStringList startFolders;
     QStringList openedFolders;
     QStringList messages;
+    QStringList questions;
+    bool answer = false;
 
     FrmArchive::Desktop desktop()
     {
@@ -30,12 +40,81 @@ struct FakeDesktop
                 startFolders << start;
                 return chosenFolder;
             },
-            [this](const QString &folder) {
-                openedFolders << folder;
-                return true;
-            },
+            [this](QWidget &, const QString &folder, std::function<void()>) { openedFolders << folder; },
             [this](QWidget &, const QString &text) { messages << text; },
+            [this](QWidget &, const QString &text) {
+                questions << text;
+                return answer;
+            },
         };
+    }
+
+    // The real message boxes and file manager, with the folder dialog still
+    // answered here.
+    FrmArchive::Desktop realBoxes()
+    {
+        FrmArchive::Desktop real = FrmArchive::realDesktop();
+        real.chooseFolder = desktop().chooseFolder;
+        return real;
+    }
+};
+
+// Answers the message boxes as they open, one answer each, as a user does:
+// "Yes", "No" and "OK" click that button, "Enter" and "Esc" press the key on
+// the focused button. What each box showed is kept.
+class BoxAnswers : public QObject
+{
+public:
+    explicit BoxAnswers(QStringList answers)
+        : m_answers(std::move(answers))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswers::answerOpenBox);
+        m_timer.start(5);
+    }
+
+    QStringList titles;
+    QStringList texts;
+    QStringList buttons; // of each box, joined by "/"
+
+private:
+    void answerOpenBox()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || box->property("answered").toBool() || m_answers.isEmpty())
+            return;
+        box->setProperty("answered", true);
+        titles << box->windowTitle();
+        texts << box->text();
+        QStringList names;
+        for (QAbstractButton *button : box->buttons())
+            names << button->text();
+        buttons << names.join('/');
+        const QString answer = m_answers.takeFirst();
+        if (answer == "Enter" || answer == "Esc") {
+            QTest::keyClick(QApplication::focusWidget(), answer == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
+        const auto which = answer == "Yes" ? QMessageBox::Yes : answer == "No" ? QMessageBox::No : QMessageBox::Ok;
+        // A box without that button is recorded above; its first button ends it.
+        QAbstractButton *button = box->button(which);
+        QTest::mouseClick(button ? button : box->buttons().value(0), Qt::LeftButton);
+    }
+
+    QStringList m_answers;
+    QTimer m_timer;
+};
+
+// Qt's own texts (the buttons of message boxes) in the chosen language for
+// one test, as the start installs them.
+struct QtTexts
+{
+    explicit QtTexts(qint16 language) { installQtTranslations(language); }
+    ~QtTexts()
+    {
+        for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
     }
 };
 
@@ -55,6 +134,13 @@ struct ArchiveDialog
         folder.selectAll();
         QTest::keyClick(&folder, Qt::Key_Delete);
         QTest::keyClicks(&folder, text);
+    }
+
+    void turnOn()
+    {
+        if (!on.isChecked())
+            QTest::mouseClick(&on, Qt::LeftButton, {}, QPoint(8, on.height() / 2));
+        QVERIFY(on.isChecked());
     }
 };
 } // namespace
@@ -130,11 +216,18 @@ private slots:
         QTest::addColumn<QString>("typed"); // "<dir>" stands for an existing folder
         QTest::addColumn<QString>("stored"); // "<unchanged>": the dialog stays open
         QTest::addColumn<int>("message"); // 0: none
-        QTest::newRow("on with a folder") << true << "<dir>" << "<dir>" << 0;
-        QTest::newRow("on with a folder and a slash") << true << "<dir>/" << "<dir>" << 0;
-        QTest::newRow("off") << false << "<dir>" << "" << 0;
-        QTest::newRow("on without a folder") << true << "" << "<unchanged>" << 1163;
-        QTest::newRow("on with a missing folder") << true << "<dir>/gone" << "<unchanged>" << 1159;
+        QTest::newRow("on with a folder") << true << "<dir>"
+                                          << "<dir>" << 0;
+        QTest::newRow("on with a folder and a slash") << true << "<dir>/"
+                                                      << "<dir>" << 0;
+        QTest::newRow("off") << false << "<dir>"
+                             << "" << 0;
+        QTest::newRow("on without a folder") << true << ""
+                                             << "<unchanged>" << 1163;
+        QTest::newRow("on with a file for a folder") << true << "<dir>/file"
+                                                     << "<unchanged>" << 1159;
+        QTest::newRow("on with a missing folder, not made") << true << "<dir>/gone"
+                                                            << "<unchanged>" << 0;
     }
     void okStoresTheChoice()
     {
@@ -144,6 +237,7 @@ private slots:
         QFETCH(int, message);
         setArchiveFolder(QStringLiteral("/earlier"));
         typed.replace("<dir>", m_dir->path());
+        put(m_dir->filePath("file"), "not a folder");
         FrmArchive dialog(nullptr, m_fake.desktop());
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
@@ -154,9 +248,15 @@ private slots:
         if (stored == "<unchanged>") {
             QVERIFY(dialog.isVisible());
             QCOMPARE(ReadSetting("ArchiveFolder", "absent"), QStringLiteral("/earlier"));
-            const QString expected = ResText(message);
-            QCOMPARE(m_fake.messages,
-                QStringList { message == 1159 ? expected.arg(QDir::toNativeSeparators(typed)) : expected });
+            QStringList expected;
+            if (message == 1159)
+                expected << ResText(message).arg(QDir::toNativeSeparators(typed));
+            else if (message != 0)
+                expected << ResText(message);
+            QCOMPARE(m_fake.messages, expected);
+            // The fake answers No to the offer to make a missing folder.
+            QCOMPARE(m_fake.questions.size(), typed.endsWith("gone") ? 1 : 0);
+            QVERIFY(!QFileInfo::exists(m_dir->filePath("gone")));
         } else {
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -242,7 +342,155 @@ private slots:
         d.type(typed);
         QTest::mouseClick(&d.openFolder, Qt::LeftButton);
         QCOMPARE(m_fake.openedFolders, shown ? QStringList { typed } : QStringList());
-        QCOMPARE(m_fake.messages.size(), shown ? 0 : 1);
+        QCOMPARE(m_fake.questions.size(), shown ? 0 : 1); // answered No
+        QCOMPARE(m_fake.messages, QStringList());
+        QVERIFY(dialog.isVisible());
+    }
+
+    // A typed folder that does not exist is offered to be made, in the real
+    // question box, answered by mouse or key; Yes makes it with its parents
+    // and goes on with what was asked, No makes nothing.
+    void missingFolderIsOfferedToBeMade_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("button"); // pressed in the archive dialog
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("yesNo"); // the question's buttons
+        QTest::addColumn<bool>("made");
+        const QString english = "&Yes/&No";
+        QTest::newRow("OK, Yes clicked") << int(OffsetEnglish) << "cmdOK"
+                                         << "Yes" << english << true;
+        QTest::newRow("OK, Enter on Yes") << int(OffsetEnglish) << "cmdOK"
+                                          << "Enter" << english << true;
+        QTest::newRow("OK, No clicked") << int(OffsetEnglish) << "cmdOK"
+                                        << "No" << english << false;
+        QTest::newRow("OK, Esc") << int(OffsetEnglish) << "cmdOK"
+                                 << "Esc" << english << false;
+        QTest::newRow("German, OK, Ja") << int(OffsetGerman) << "cmdOK"
+                                        << "Yes"
+                                        << "&Ja/&Nein" << true;
+        QTest::newRow("Italian, Open folder, Sì") << int(OffsetItalian) << "cmdOpenFolder"
+                                                  << "Yes"
+                                                  << "&Sì/&No" << true;
+        QTest::newRow("Open folder, No") << int(OffsetEnglish) << "cmdOpenFolder"
+                                         << "No" << english << false;
+    }
+    void missingFolderIsOfferedToBeMade()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        QFETCH(QString, yesNo);
+        QFETCH(bool, made);
+        appState().LangOffset = qint16(language);
+        const QtTexts qtTexts(appState().LangOffset);
+        const QString wanted = m_dir->path() + "/Archiv 2026/Linie 3/Protokolle";
+        FrmArchive::Desktop desktop = m_fake.realBoxes();
+        desktop.openFolder = m_fake.desktop().openFolder;
+        FrmArchive dialog(nullptr, desktop);
+        ArchiveDialog d { dialog };
+        QVERIFY(showAndActivate(dialog));
+        d.type(wanted);
+        d.turnOn();
+        BoxAnswers boxes({ answer });
+        QTest::mouseClick(&control<QPushButton>(dialog, button.toLatin1()), Qt::LeftButton);
+
+        QCOMPARE(boxes.texts, QStringList { ResText(1200).arg(QDir::toNativeSeparators(wanted)) });
+        QCOMPARE(boxes.titles, QStringList { ResText(1071) });
+        QCOMPARE(boxes.buttons, QStringList { yesNo });
+        QCOMPARE(QFileInfo(wanted).isDir(), made);
+        if (!made)
+            QVERIFY(!QFileInfo::exists(m_dir->filePath("Archiv 2026")));
+        const bool closes = made && button == "cmdOK";
+        QCOMPARE(dialog.isVisible(), !closes);
+        QCOMPARE(ReadSetting("ArchiveFolder", "absent"), closes ? wanted : "absent");
+        QCOMPARE(m_fake.openedFolders, made && button == "cmdOpenFolder" ? QStringList { wanted } : QStringList());
+    }
+
+    // Yes to a folder that cannot be made: the reason is shown and the dialog
+    // stays open with nothing stored.
+    void folderThatCannotBeMadeSaysWhy_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("errors"); // the system's reasons that may come
+        QTest::newRow("a file in the way") << "<dir>/file/Archiv" << QList<int> { ENOTDIR, EEXIST };
+        QTest::newRow("a folder that refuses writes") << "<dir>/locked/Archiv/2026" << QList<int> { EACCES, EPERM };
+    }
+    void folderThatCannotBeMadeSaysWhy()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, errors);
+        appState().LangOffset = OffsetSpanish;
+        typed.replace("<dir>", m_dir->path());
+        put(m_dir->filePath("file"), "not a folder");
+        QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+        ReadOnlyGuard locked(m_dir->filePath("locked"));
+        QVERIFY2(locked.failure().isEmpty(), qPrintable(locked.failure()));
+        FrmArchive dialog(nullptr, m_fake.realBoxes());
+        ArchiveDialog d { dialog };
+        QVERIFY(showAndActivate(dialog));
+        d.type(typed);
+        d.turnOn();
+        BoxAnswers boxes({ "Yes", "Enter" });
+        QTest::mouseClick(&d.ok, Qt::LeftButton);
+
+        const QString shown = QDir::toNativeSeparators(typed);
+        QCOMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts[0], ResText(1200).arg(shown));
+        QStringList reasons;
+        for (int error : errors)
+            reasons << ResText(1201).arg(shown, QString::fromLocal8Bit(std::strerror(error)));
+        QVERIFY2(reasons.contains(boxes.texts[1]), qPrintable(boxes.texts[1]));
+        QCOMPARE(boxes.titles, QStringList(2, ResText(1071)));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!settingExists("ArchiveFolder"));
+        QVERIFY(!QFileInfo::exists(typed));
+    }
+
+    // "Open folder" with the real opener: where none starts, or it finds no
+    // file manager, the user is told; where it starts, it gets the folder.
+    void openFolderWithoutFileManagerSaysSo_data()
+    {
+        QTest::addColumn<QString>("opener"); // the xdg-open found on the path; empty: none
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no opener") << "" << false;
+        QTest::newRow("opener finds no file manager") << "exit 3" << false;
+        QTest::newRow("opener killed") << "kill -9 $$" << false;
+        QTest::newRow("opener shows it") << "exit 0" << true;
+    }
+    void openFolderWithoutFileManagerSaysSo()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, shown);
+        appState().LangOffset = OffsetGerman;
+        const QString bin = m_dir->filePath("bin");
+        QVERIFY(QDir(m_dir->path()).mkdir("bin"));
+        const QString called = m_dir->filePath("called");
+        if (!opener.isEmpty()) {
+            const QString script = bin + "/xdg-open";
+            put(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" >'%1'\n%2\n").arg(called, opener).toLocal8Bit());
+            QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit());
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        const QString folder = m_dir->filePath("Protokolle");
+        QVERIFY(QDir(m_dir->path()).mkdir("Protokolle"));
+        FrmArchive dialog(nullptr, m_fake.realBoxes());
+        ArchiveDialog d { dialog };
+        QVERIFY(showAndActivate(dialog));
+        d.type(folder);
+        BoxAnswers boxes({ "OK" });
+        QTest::mouseClick(&d.openFolder, Qt::LeftButton);
+
+        if (!opener.isEmpty())
+            QTRY_COMPARE(contentOf(called), folder.toLocal8Bit());
+        if (shown)
+            QTest::qWait(300); // time for a message that must not come
+        else
+            QTRY_COMPARE(boxes.texts.size(), 1);
+        QCOMPARE(
+            boxes.texts, shown ? QStringList() : QStringList { ResText(1202).arg(QDir::toNativeSeparators(folder)) });
         QVERIFY(dialog.isVisible());
     }
 

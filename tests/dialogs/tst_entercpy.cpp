@@ -1,8 +1,10 @@
 #include "app/appstate.h"
 #include "app/frmmain.h"
+#include "common/drawntext.h"
 #include "common/testenv.h"
 #include "dialogs/entercpy.h"
 #include "dialogtesting.h"
+#include "i18n/stringtable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +166,39 @@ private slots:
             visited << dialog.focusWidget();
         }
         QCOMPARE(visited, (QList<QWidget *>{&d.ok, &d.name, &d.note, &d.ok}));
+    }
+
+    // Each label shows its whole text, descenders included, on the line of
+    // its field's text: their middles within a pixel. Also run at 150 %.
+    void labelsSitBesideTheirFields_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(OffsetEnglish);
+        QTest::newRow("German") << int(OffsetGerman);
+        QTest::newRow("Spanish") << int(OffsetSpanish);
+        QTest::newRow("Italian") << int(OffsetItalian);
+    }
+    void labelsSitBesideTheirFields()
+    {
+        QFETCH(int, language);
+        appState().LangOffset = qint16(language);
+        EnterCpy dialog;
+        QVERIFY(showAndActivate(dialog));
+        const QList<std::pair<const char *, const char *>> rows { { "Label1", "Text1" }, { "Label2", "Text2" } };
+        for (const auto &[labelName, fieldName] : rows) {
+            const auto &label = control<QLabel>(dialog, labelName);
+            const auto &field = control<QLineEdit>(dialog, fieldName);
+            const QRect area = label.contentsRect();
+            const DrawnText text = drawnText(label, area, label.alignment(), label.text());
+            const qreal textMiddle = label.y() + text.line.center().y();
+            const qreal fieldMiddle = field.y() + field.height() / 2.0;
+            const QString where = QStringLiteral("%1: %2; middle %3, field's %4")
+                                      .arg(label.text(), describe(text, area))
+                                      .arg(textMiddle)
+                                      .arg(fieldMiddle);
+            QVERIFY2(showsWhole(text, area), qPrintable(where));
+            QVERIFY2(qAbs(textMiddle - fieldMiddle) <= 1.0, qPrintable(where));
+        }
     }
 
     void germanTexts()

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 class tst_LabelRoom : public QObject
@@ -45,6 +46,53 @@ private slots:
             QVERIFY(label->width() >= label->sizeHint().width());
             QVERIFY(label->geometry().right() + LabelGap < field1->x());
         }
+    }
+
+    void labelsCentreOnTheirFields_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("field higher than the text") << 9;
+        QTest::newRow("text higher than the field") << 20;
+    }
+    void labelsCentreOnTheirFields()
+    {
+        QFETCH(int, pointSize);
+        QWidget window;
+        auto *label = new QLabel("Company:", &window);
+        auto *field = new QLineEdit(&window);
+        QFont font = label->font();
+        font.setPointSize(pointSize);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setGeometry(8, 16, 120, 17);
+        field->setGeometry(130, 16, 200, 19);
+
+        centreLabelsOnFields({ { label, field } });
+        QCOMPARE(label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(label->x(), 8);
+        QCOMPARE(label->width(), 120);
+        QCOMPARE(label->height(), qMax(19, label->sizeHint().height()));
+        QVERIFY(qAbs(label->geometry().center().y() - field->geometry().center().y()) <= 1);
+    }
+
+    void textHeightGrowsAboutItsMiddle_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("designed too low") << 13;
+        QTest::newRow("high enough: untouched") << 40;
+    }
+    void textHeightGrowsAboutItsMiddle()
+    {
+        QFETCH(int, height);
+        QRadioButton option("Markierung");
+        option.setGeometry(24, 48, 121, height);
+        const int middle = option.geometry().center().y();
+
+        makeRoomForTextHeight(option);
+        QCOMPARE(option.height(), qMax(height, option.sizeHint().height()));
+        QVERIFY(qAbs(option.geometry().center().y() - middle) <= 1);
+        QCOMPARE(option.x(), 24);
+        QCOMPARE(option.width(), 121);
     }
 };
 

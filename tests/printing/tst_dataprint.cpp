@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "common/drawntext.h"
 #include "common/testenv.h"
 #include "i18n/stringtable.h"
 #include "printing/dataprint.h"
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 namespace {
@@ -61,6 +63,8 @@ private slots:
     void enterPressesTheFocusedButtonOnly();
     void captions_data();
     void captions();
+    void optionTextsShowWhole_data();
+    void optionTextsShowWhole();
 };
 
 void tst_DataPrint::presets_data()
@@ -253,6 +257,39 @@ void tst_DataPrint::captions()
         controls.selection->text(), controls.ok->text(), controls.cancel->text(),
         controls.combo->itemText(controls.combo->count() - 1) };
     QCOMPARE(shown, texts);
+}
+
+void tst_DataPrint::optionTextsShowWhole_data()
+{
+    QTest::addColumn<qint16>("langOffset");
+    QTest::newRow("English") << OffsetEnglish;
+    QTest::newRow("German: Markierung") << OffsetGerman;
+    QTest::newRow("Spanish") << OffsetSpanish;
+    QTest::newRow("Italian") << OffsetItalian;
+}
+
+// Each option button shows its whole text, descenders included, and its
+// whole round indicator; the frame shows the whole button. Also run at 150 %.
+void tst_DataPrint::optionTextsShowWhole()
+{
+    QFETCH(qint16, langOffset);
+    appState().LangOffset = langOffset;
+    DataPrint dialog(Printers);
+    Controls controls(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (QRadioButton *option : { controls.all, controls.selection }) {
+        QStyleOptionButton style;
+        style.initFrom(option);
+        style.text = option->text();
+        const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+        const QRect area = contents & option->rect();
+        const DrawnText text = drawnText(*option, contents, Qt::AlignLeft | Qt::AlignVCenter, option->text());
+        QVERIFY2(showsWhole(text, area), qPrintable(option->text() + ": " + describe(text, area)));
+        const QRect indicator = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+        QVERIFY(option->rect().contains(indicator));
+        QVERIFY(controls.frame->rect().contains(option->geometry()));
+    }
 }
 
 ORLO_TEST_MAIN(tst_DataPrint)

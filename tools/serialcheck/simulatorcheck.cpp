@@ -9,8 +9,9 @@
 //   hang-up  drops the line after N bytes of the line protocol (--hang-up-after)
 //   missing  a port that does not exist
 // Each FILE holds the bytes a download must deliver. One line per check:
-// "pass", "FAIL", or under Wine "wine difference" where Wine is known not to
-// do what Windows does; exit code 0 when nothing failed.
+// "pass", "FAIL", or under Wine "wine difference" where Wine reports the
+// value it is known to report in place of the Windows one; any other value
+// fails there too. Exit code 0 when nothing failed.
 #include "serial/portbackend.h"
 #include "serial/serialport_win.h"
 
@@ -39,27 +40,38 @@ constexpr std::uint8_t pollByte = 17;
 constexpr std::int32_t pollInterval = 125; // the download draws 100 to 149
 constexpr std::int32_t silenceTimeout = 3000;
 
-// What Wine is known to do differently from Windows on a pseudo-terminal.
-enum class OnWine { Same, MayDiffer };
-
 class Report
 {
 public:
     explicit Report(bool underWine) : m_underWine(underWine) {}
 
-    void check(const std::string &name, bool ok, const std::string &detail = {}, OnWine onWine = OnWine::Same)
+    void check(const std::string &name, bool ok, const std::string &detail = {})
     {
-        if (ok) {
-            ++m_passed;
-            std::printf("pass  %s\n", name.c_str());
-        } else if (m_underWine && onWine == OnWine::MayDiffer) {
+        if (ok)
+            pass(name);
+        else
+            fail(name, detail);
+    }
+
+    // A value that Wine 8.0 on a pseudo-terminal reports otherwise than
+    // Windows: under Wine exactly that value is a known difference and any
+    // other a failure, so that a change in Wine or in the port code shows.
+    void check(const std::string &name, const std::string &actual, const std::string &onWindows,
+        const std::string &underWine, const std::string &detail = {})
+    {
+        const std::string extra = detail.empty() ? std::string() : "; " + detail;
+        if (actual == onWindows) {
+            pass(name);
+        } else if (m_underWine && actual == underWine) {
             ++m_differences;
-            std::printf("wine difference  %s: %s\n", name.c_str(), detail.c_str());
+            std::printf("wine difference  %s: %s as Wine reports, Windows %s%s\n", name.c_str(), actual.c_str(),
+                onWindows.c_str(), extra.c_str());
+            std::fflush(stdout);
         } else {
-            ++m_failed;
-            std::printf("FAIL  %s: %s\n", name.c_str(), detail.c_str());
+            fail(name,
+                "got " + actual + ", want " + onWindows
+                    + (m_underWine ? " (or " + underWine + " as Wine reports)" : std::string()) + extra);
         }
-        std::fflush(stdout);
     }
 
     int finish() const
@@ -69,6 +81,20 @@ public:
     }
 
 private:
+    void pass(const std::string &name)
+    {
+        ++m_passed;
+        std::printf("pass  %s\n", name.c_str());
+        std::fflush(stdout);
+    }
+
+    void fail(const std::string &name, const std::string &detail)
+    {
+        ++m_failed;
+        std::printf("FAIL  %s: %s\n", name.c_str(), detail.c_str());
+        std::fflush(stdout);
+    }
+
     bool m_underWine;
     int m_passed = 0;
     int m_failed = 0;
@@ -124,7 +150,20 @@ DWORD flagWord(const DCB &block)
     return flags;
 }
 
-// The flags that differ from the word 0x0881, by name.
+std::string hex(DWORD word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04lx", static_cast<unsigned long>(word & 0xffff));
+    return text;
+}
+
+// The flag word the port code sets: fBinary, fTXContinueOnXoff and fNull.
+constexpr DWORD portFlagWord = 0x0881;
+// Wine keeps neither fTXContinueOnXoff nor fNull, and reports DTR and RTS
+// enabled (a pseudo-terminal has no modem lines to hold off).
+constexpr DWORD wineFlagWord = 0x1011;
+
+// The flags that differ from the port code's word, by name.
 std::string flagDifferences(const DCB &block)
 {
     struct Flag
@@ -148,12 +187,10 @@ std::string flagDifferences(const DCB &block)
         Flag{"fRtsControl", block.fRtsControl, RTS_CONTROL_DISABLE},
         Flag{"fAbortOnError", block.fAbortOnError, 0},
     };
-    char word[16];
-    std::snprintf(word, sizeof word, "0x%04lx", static_cast<unsigned long>(flagWord(block) & 0xffff));
-    std::string text = std::string("word ") + word;
+    std::string text;
     for (const Flag &flag : flags)
         if (flag.actual != flag.expected)
-            text += std::string(", ") + flag.name + " " + std::to_string(flag.actual);
+            text += std::string(text.empty() ? "" : ", ") + flag.name + " " + std::to_string(flag.actual);
     return text;
 }
 
@@ -213,13 +250,20 @@ void checkLineSettings(Report &report, const std::string &port)
         const char *text;
         DWORD baudRate;
         BYTE parity;
+        BYTE wineParity;
         BYTE stopBits;
     };
+    // Linux clears PARENB on a pseudo-terminal but keeps PARODD, a pair that
+    // Wine's GetCommState has no case for: it leaves Parity as it found it,
+    // which reads 33 under Wine 8.0.
+    constexpr BYTE wineOddParity = 33;
     // The five strings the settings dialog offers.
-    const std::array cases{
-        Case{"19200,N,8,1", 19200, NOPARITY, ONESTOPBIT}, Case{"1200,N,8,2", 1200, NOPARITY, TWOSTOPBITS},
-        Case{"19200,N,8,2", 19200, NOPARITY, TWOSTOPBITS}, Case{"1200,N,8,1", 1200, NOPARITY, ONESTOPBIT},
-        Case{"2400,O,8,1", 2400, ODDPARITY, ONESTOPBIT},
+    const std::array cases {
+        Case { "19200,N,8,1", 19200, NOPARITY, NOPARITY, ONESTOPBIT },
+        Case { "1200,N,8,2", 1200, NOPARITY, NOPARITY, TWOSTOPBITS },
+        Case { "19200,N,8,2", 19200, NOPARITY, NOPARITY, TWOSTOPBITS },
+        Case { "1200,N,8,1", 1200, NOPARITY, NOPARITY, ONESTOPBIT },
+        Case { "2400,O,8,1", 2400, ODDPARITY, wineOddParity, ONESTOPBIT },
     };
     for (const Case &c : cases) {
         const std::string name = std::string("line ") + c.text + ": ";
@@ -235,19 +279,20 @@ void checkLineSettings(Report &report, const std::string &port)
         if (!read)
             continue;
         report.check(name + "baud rate", block.BaudRate == c.baudRate, got(block.BaudRate, c.baudRate));
-        // A pseudo-terminal keeps no parity: Linux clears it on every setting.
-        report.check(name + "parity", block.Parity == c.parity, got(block.Parity, c.parity), OnWine::MayDiffer);
+        report.check(
+            name + "parity", std::to_string(block.Parity), std::to_string(c.parity), std::to_string(c.wineParity));
         report.check(name + "byte size", block.ByteSize == 8, got(block.ByteSize, 8));
         report.check(name + "stop bits", block.StopBits == c.stopBits, got(block.StopBits, c.stopBits));
-        report.check(name + "flag word", (flagWord(block) & 0xffff) == 0x0881, flagDifferences(block),
-                     OnWine::MayDiffer);
+        report.check(
+            name + "flag word", hex(flagWord(block)), hex(portFlagWord), hex(wineFlagWord), flagDifferences(block));
         report.check(name + "no flow control, no parity test, no error handling",
                      !block.fOutxCtsFlow && !block.fOutxDsrFlow && !block.fDsrSensitivity && !block.fOutX
                          && !block.fInX && !block.fParity && !block.fErrorChar && !block.fAbortOnError
                          && block.fBinary,
                      flagDifferences(block));
-        report.check(name + "XonLim/XoffLim", block.XonLim == 1000 && block.XoffLim == 1000,
-                     got(block.XonLim, 1000) + " and " + got(block.XoffLim, 1000), OnWine::MayDiffer);
+        // Wine reports limits of its own, whatever was set.
+        report.check(name + "XonLim/XoffLim", std::to_string(block.XonLim) + "/" + std::to_string(block.XoffLim),
+            "1000/1000", "10/10");
         report.check(name + "XonChar/XoffChar", block.XonChar == 17 && block.XoffChar == 19,
                      got(BYTE(block.XonChar), 17) + " and " + got(BYTE(block.XoffChar), 19));
     }
@@ -298,8 +343,11 @@ void checkExclusiveOpen(Report &report, const std::string &port)
         return report.check("second open: port opens", false);
     BackendOpenFailure failure;
     const auto second = openPortBackend(port, "19200,N,8,1", failure);
-    report.check("second open: refused as Busy", !second && failure.kind == OpenFailure::Busy,
-                 second ? "opened" : "failure " + std::to_string(int(failure.kind)), OnWine::MayDiffer);
+    // Wine lets a second open of a held port succeed.
+    const std::string outcome = second      ? "opened"
+        : failure.kind == OpenFailure::Busy ? "Busy"
+                                            : "failure " + std::to_string(int(failure.kind));
+    report.check("second open: refused as Busy", outcome, "Busy", "opened");
     DCB block{};
     block.DCBlength = sizeof block;
     report.check("second open: holder keeps its port", GetCommState(handleOf(*holder), &block) != 0,

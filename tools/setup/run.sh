@@ -17,5 +17,8 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
   exec sudo -u "$SUDO_USER" -H -- "$script" "$@"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+# Only what running needs: the program (its help files are copied when the
+# build is set up), the simulator and the companion. The tests, a good two
+# thirds of a full build, wait for tools/setup/test.sh.
+cmake --build build --target orlo-stelvo orlo-stelvo-simulator orlo-stelvo-qvl
 exec build/orlo-stelvo "$@"
