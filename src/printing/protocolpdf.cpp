@@ -1,16 +1,14 @@
 #include "printing/protocolpdf.h"
 
 #include "documents/protocolformat.h"
-#include "documents/writecompletely.h"
 #include "printing/pageprinter.h"
 #include "printing/pagetexts.h"
 #include "printing/pagination.h"
+#include "printing/pdfdraft.h"
 #include "printing/qprintersurface.h"
 
 #include <QDate>
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 namespace {
 ProtocolPdfResult failure(ProtocolPdfResult::Status status, const QString &path, const QString &reason = {})
@@ -28,19 +26,6 @@ std::optional<QByteArray> readAll(const QString &path, QString &reason)
     }
     reason = file.errorString();
     return std::nullopt;
-}
-
-ProtocolPdfResult writeOutput(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(ProtocolPdfResult::Status::OutputFailed, path, reason);
-    }
-    if (!file.commit())
-        return failure(ProtocolPdfResult::Status::OutputFailed, path, file.errorString());
-    return {};
 }
 } // namespace
 
@@ -64,15 +49,12 @@ ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString 
     if (pages.isEmpty())
         return failure(Status::NoText, protocolFile);
 
-    // Printed aside first: the printer writes as it goes, and a half-printed
-    // document must not take the place of an earlier PDF.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return failure(Status::NotStarted, scratch.path(), scratch.errorString());
-    const QString draft = scratch.filePath(QStringLiteral("draft.pdf"));
+    PdfDraft draft(pdfFile);
+    if (!draft.open())
+        return failure(Status::OutputFailed, pdfFile, draft.errorString());
     QPrinterSurface surface;
     PrintTarget target;
-    target.pdfFile = draft;
+    target.pdfFile = draft.path();
     switch (printPages(surface, target, pages, [] { return storedPageHeader(QDate::currentDate()); })) {
     case PagesPrinted::Done:
         break;
@@ -83,8 +65,7 @@ ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString 
     case PagesPrinted::Failed:
         return failure(Status::PrintFailed, pdfFile);
     }
-    const std::optional<QByteArray> pdf = readAll(draft, reason);
-    if (!pdf)
-        return failure(Status::PrintFailed, pdfFile, reason);
-    return writeOutput(pdfFile, *pdf);
+    if (!draft.deliver())
+        return failure(Status::OutputFailed, pdfFile, draft.errorString());
+    return {};
 }

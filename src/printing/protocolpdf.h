@@ -4,8 +4,9 @@
 //   .qvl -> line rule -> text as the view holds it -> paginate() ->
 //   printPages() on a PDF surface (header with the stored company details
 //   and today's date, footer, page numbers) -> PDF file
-// The PDF replaces the output file only once it is complete. The program's
-// working file is left alone, so a running program keeps its own.
+// The PDF is printed aside and replaces the output file only once it is
+// complete (see PdfDraft). The program's working file is left alone, so a
+// running program keeps its own.
 #include <QByteArray>
 #include <QString>
 

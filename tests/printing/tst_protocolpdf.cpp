@@ -9,6 +9,7 @@
 #include "documents/documentcommands.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
+#include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
 #include "printing/currentprinter.h"
 #include "printing/pagination.h"
@@ -54,6 +55,7 @@ private slots:
     void defaultLanguageFromTheSystem_data();
     void defaultLanguageFromTheSystem();
     void folderOfProtocolsWithFailures();
+    void failedOutputKeepsTheOldFile_data();
     void failedOutputKeepsTheOldFile();
     void wrongUsage_data();
     void wrongUsage();
@@ -126,7 +128,8 @@ void tst_ProtocolPdf::viewLineEndsAsPrinted_data()
     QTest::addColumn<QByteArray>("printed");
     QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
     QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n\r\n");
-    QTest::newRow("lone CR and LF end lines in the view") << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n\r\n");
+    QTest::newRow("lone CR and LF end lines in the view")
+        << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n\r\n");
     QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb\r\n");
 }
 
@@ -184,10 +187,14 @@ void tst_ProtocolPdf::defaultLanguageFromTheSystem_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pageLabel");
-    QTest::newRow("German system") << "de_DE.UTF-8" << "Seite:";
-    QTest::newRow("Italian system") << "it_IT.UTF-8" << "Pagina:";
-    QTest::newRow("French system: English") << "fr_FR.UTF-8" << "Page:";
-    QTest::newRow("no language: English") << "C" << "Page:";
+    QTest::newRow("German system") << "de_DE.UTF-8"
+                                   << "Seite:";
+    QTest::newRow("Italian system") << "it_IT.UTF-8"
+                                    << "Pagina:";
+    QTest::newRow("French system: English") << "fr_FR.UTF-8"
+                                            << "Page:";
+    QTest::newRow("no language: English") << "C"
+                                          << "Page:";
 }
 
 void tst_ProtocolPdf::defaultLanguageFromTheSystem()
@@ -230,21 +237,53 @@ void tst_ProtocolPdf::folderOfProtocolsWithFailures()
     QVERIFY2(told(ResText(1166).arg(3).arg(5)), qPrintable(companion.err));
 }
 
+void tst_ProtocolPdf::failedOutputKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<qint64>("fileSizeLimit"); // 0 for none
+    QTest::addColumn<QString>("told");
+    QTest::newRow("unreadable input") << "missing.qvl"
+                                      << "out.pdf" << qint64(0) << "The file cannot be opened:";
+    QTest::newRow("no such folder") << "in.qvl"
+                                    << "no such folder/out.pdf" << qint64(0) << "The file cannot be saved:";
+    // The new document is larger than the disk allows: writing fails half-way.
+    QTest::newRow("old PDF, disk full half-way") << "long.qvl"
+                                                 << "out.pdf" << qint64(32 * 1024) << "Printing failed:";
+}
+
 void tst_ProtocolPdf::failedOutputKeepsTheOldFile()
 {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, told);
     putProtocol("in.qvl", "line\r\n");
+    QByteArray longText;
+    for (int line = 1; line <= 3000; ++line)
+        longText += "Naht " + QByteArray::number(line) + "  12,5 kA  0,2 s\r\n";
+    putProtocol("long.qvl", longText);
     put(path("out.pdf"), "earlier PDF");
-    const Run unreadable = run({ path("missing.qvl"), "-o", path("out.pdf") }, QStringLiteral("C"));
-    QCOMPARE(unreadable.status, 1);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    Run failed;
+    {
+        std::optional<FileSizeLimit> full;
+        if (fileSizeLimit > 0) {
+            full.emplace(fileSizeLimit);
+            QVERIFY(full->isActive());
+        }
+        failed = run({ path(input), "-o", path(output) }, QStringLiteral("C"));
+    }
+    QCOMPARE(failed.status, 1);
+    QVERIFY2(failed.err.startsWith(told), qPrintable(failed.err));
     QCOMPARE(contentOf(path("out.pdf")), QByteArray("earlier PDF"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before); // no fragment left
 
-    const Run noFolder = run({ path("in.qvl"), "-o", path("no such folder/out.pdf") }, QStringLiteral("C"));
-    QCOMPARE(noFolder.status, 1);
-    QVERIFY2(noFolder.err.startsWith(QStringLiteral("The file cannot be saved:")), qPrintable(noFolder.err));
-
-    const Run replaced = run({ path("in.qvl"), "-o", path("out.pdf") }, QStringLiteral("C"));
+    const Run replaced
+        = run({ path(input == "missing.qvl" ? "in.qvl" : input), "-o", path("out.pdf") }, QStringLiteral("C"));
     QCOMPARE(replaced.status, 0);
-    QCOMPARE(pdfPageCount(path("out.pdf")), 1);
+    QVERIFY(pdfPageCount(path("out.pdf")) >= 1);
 }
 
 void tst_ProtocolPdf::wrongUsage_data()
