@@ -38,18 +38,23 @@ QByteArray printedAfterOpen(QByteArrayView plainText)
     return text + "\r\n";
 }
 
-ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString &pdfFile)
+ProtocolPdfResult printProtocolToPdf(
+    const QString &protocolFile, const QString &pdfFile, const ProtocolCheck &check, WhenNoReader whenNoReader)
 {
     using Status = ProtocolPdfResult::Status;
     QString reason;
     const std::optional<QByteArray> stored = readAll(protocolFile, reason);
     if (!stored)
         return failure(Status::InputFailed, protocolFile, reason);
+    if (check) {
+        if (const std::optional<QString> refusal = check(*stored))
+            return failure(Status::Refused, protocolFile, *refusal);
+    }
     const QList<PageBody> pages = paginate(printedAfterOpen(ProtocolFormat::decode(*stored)));
     if (pages.isEmpty())
         return failure(Status::NoText, protocolFile);
 
-    PdfDraft draft(pdfFile);
+    PdfDraft draft(pdfFile, whenNoReader);
     if (!draft.open())
         return failure(Status::OutputFailed, pdfFile, draft.errorString());
     QPrinterSurface surface;

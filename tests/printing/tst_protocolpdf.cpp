@@ -55,6 +55,10 @@ private slots:
     void defaultLanguageFromTheSystem_data();
     void defaultLanguageFromTheSystem();
     void folderOfProtocolsWithFailures();
+    void failureCountAgreesWithItsVerb_data();
+    void failureCountAgreesWithItsVerb();
+    void namesThatDifferOnlyInCaseClash();
+    void secondRunOverItsOwnFolder();
     void failedOutputKeepsTheOldFile_data();
     void failedOutputKeepsTheOldFile();
     void wrongUsage_data();
@@ -237,6 +241,78 @@ void tst_ProtocolPdf::folderOfProtocolsWithFailures()
     QVERIFY2(told(ResText(1166).arg(3).arg(5)), qPrintable(companion.err));
 }
 
+// "1 of 4 files ... konnte", "2 of 4 files ... konnten": the verb follows
+// the number of files that failed.
+void tst_ProtocolPdf::failureCountAgreesWithItsVerb_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("German, one") << "de_DE.UTF-8" << 1 << "1 von 3 Dateien konnte nicht in PDF umgewandelt werden.";
+    QTest::newRow("German, two") << "de_DE.UTF-8" << 2 << "2 von 3 Dateien konnten nicht in PDF umgewandelt werden.";
+    QTest::newRow("Spanish, one") << "es_ES.UTF-8" << 1 << "1 de 3 archivos no se pudo convertir a PDF.";
+    QTest::newRow("Spanish, two") << "es_ES.UTF-8" << 2 << "2 de 3 archivos no se pudieron convertir a PDF.";
+    QTest::newRow("English, one") << "C" << 1 << "1 of 3 files could not be turned into PDF.";
+    QTest::newRow("Italian, one") << "it_IT.UTF-8" << 1 << "Impossibile convertire in PDF 1 file su 3.";
+}
+
+void tst_ProtocolPdf::failureCountAgreesWithItsVerb()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, missing);
+    QFETCH(QString, told);
+    putProtocol("a.qvl", "first\r\n");
+    QStringList arguments { path("a.qvl"), path("missing 1.qvl"), path("missing 2.qvl") };
+    if (missing == 1)
+        putProtocol("missing 2.qvl", "there after all\r\n");
+    const Run companion = run(arguments + QStringList { "--out-dir", path("out") }, locale);
+    QCOMPARE(companion.status, 1);
+    QVERIFY2(companion.err.endsWith(told + QLatin1Char('\n')), qPrintable(companion.err));
+}
+
+// Archives move between systems whose file systems ignore case: A.pdf and
+// a.pdf would be one file there.
+void tst_ProtocolPdf::namesThatDifferOnlyInCaseClash()
+{
+    QDir().mkpath(path("X"));
+    QDir().mkpath(path("Y"));
+    putProtocol("X/A.qvl", "from X\r\n");
+    putProtocol("Y/a.qvl", "from Y\r\n");
+    const QString out = path("out");
+    const Run companion = run({ path("X/A.qvl"), path("Y/a.qvl"), "--out-dir", out }, QStringLiteral("C"));
+    QCOMPARE(companion.status, 1);
+    QVERIFY2(companion.err.startsWith(QStringLiteral("%1 and %2 would both be written to %3.\n%2 was skipped.\n")
+                                          .arg(path("X/A.qvl"), path("Y/a.qvl"), out + "/a.pdf")),
+        qPrintable(companion.err));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList { "A.pdf" });
+    QVERIFY(pdfPageTexts(out + "/A.pdf").value(0).contains("from X"));
+}
+
+// pdf archive/* --out-dir archive, twice: the second run finds the PDFs of
+// the first among its inputs, and leaves them as they are.
+void tst_ProtocolPdf::secondRunOverItsOwnFolder()
+{
+    putProtocol("a.qvl", "first\r\n");
+    putProtocol("b.qvl", "second\r\n");
+    const Run first = run({ path("a.qvl"), path("b.qvl"), "--out-dir", m_dir->path() }, QStringLiteral("C"));
+    QCOMPARE(first.status, 0);
+    const QByteArray pdf = contentOf(path("a.pdf"));
+    QVERIFY(pdf.startsWith("%PDF-"));
+
+    // The shell's order: a.pdf, a.qvl, b.pdf, b.qvl.
+    const QStringList all = QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+    QStringList inputs;
+    for (const QString &name : all)
+        inputs << path(name);
+    const Run second = run(inputs + QStringList { "--out-dir", m_dir->path() }, QStringLiteral("C"));
+    QCOMPARE(second.status, 1);
+    QCOMPARE(contentOf(path("a.pdf")), pdf);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), all);
+    QVERIFY2(second.err.contains(
+                 QStringLiteral("%1 is also one of the input files and would be overwritten.").arg(path("a.pdf"))),
+        qPrintable(second.err));
+}
+
 void tst_ProtocolPdf::failedOutputKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("input");
@@ -289,22 +365,29 @@ void tst_ProtocolPdf::failedOutputKeepsTheOldFile()
 void tst_ProtocolPdf::wrongUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("nothing") << QStringList {};
-    QTest::newRow("no output") << QStringList { "in.qvl" };
-    QTest::newRow("no input") << QStringList { "-o", "out.pdf" };
-    QTest::newRow("-o for two inputs") << QStringList { "a.qvl", "b.qvl", "-o", "out.pdf" };
-    QTest::newRow("-o and --out-dir") << QStringList { "a.qvl", "-o", "out.pdf", "--out-dir", "dir" };
-    QTest::newRow("-o without a file") << QStringList { "a.qvl", "-o" };
-    QTest::newRow("unknown language") << QStringList { "a.qvl", "-o", "out.pdf", "--lang", "fr" };
-    QTest::newRow("unknown option") << QStringList { "a.qvl", "-o", "out.pdf", "--landscape" };
+    QTest::addColumn<QString>("told"); // what was wrong, before the usage
+    const QString shape = "pdf takes protocol files and either -o OUT.pdf (for one file) or --out-dir DIR.";
+    QTest::newRow("nothing") << QStringList {} << shape;
+    QTest::newRow("no output") << QStringList { "in.qvl" } << shape;
+    QTest::newRow("no input") << QStringList { "-o", "out.pdf" } << shape;
+    QTest::newRow("-o for two inputs") << QStringList { "a.qvl", "b.qvl", "-o", "out.pdf" } << shape;
+    QTest::newRow("-o and --out-dir") << QStringList { "a.qvl", "-o", "out.pdf", "--out-dir", "dir" } << shape;
+    QTest::newRow("-o twice") << QStringList { "a.qvl", "-o", "out.pdf", "-o", "other.pdf" } << shape;
+    QTest::newRow("-o without a file") << QStringList { "a.qvl", "-o" } << "-o needs a value.";
+    QTest::newRow("--out-dir= without a folder") << QStringList { "a.qvl", "--out-dir=" } << "--out-dir needs a value.";
+    QTest::newRow("unknown language") << QStringList { "a.qvl", "-o", "out.pdf", "--lang", "fr" }
+                                      << "Unknown language: fr (de, en, es or it)";
+    QTest::newRow("unknown option") << QStringList { "a.qvl", "-o", "out.pdf", "--landscape" }
+                                    << "Unknown option: --landscape";
 }
 
 void tst_ProtocolPdf::wrongUsage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, told);
     const Run companion = run(arguments, QStringLiteral("C"));
     QCOMPARE(companion.status, 2);
-    QVERIFY2(companion.err.startsWith(QStringLiteral("usage:")), qPrintable(companion.err));
+    QVERIFY2(companion.err.startsWith(told + QStringLiteral("\nusage:")), qPrintable(companion.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("out.pdf")));
 }
 
