@@ -2,6 +2,8 @@
 
 #include "documents/codeline.h"
 
+#include <QVarLengthArray>
+
 #include <cstring>
 
 namespace {
@@ -108,17 +110,23 @@ QByteArray decode(QByteArrayView stored)
 
 bool looksForeign(QByteArrayView stored)
 {
+    // Each line is unscrambled into a buffer and then scanned without an
+    // early exit, so that both loops vectorise: the companion looks at a
+    // whole file this way before it converts it.
+    QVarLengthArray<unsigned char, 1024> plain;
     LineReader reader(stored);
     while (!reader.atEnd()) {
         const QByteArrayView line = reader.readLine();
         if (isPageBreakLine(line))
             continue;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(line[i]);
-            const unsigned char plain = scrambleByte(byte, i + 1);
-            if (byte == LF || (plain < 32 && plain != '\t'))
-                return true;
-        }
+        plain.resize(line.size());
+        scrambleLine(line.data(), reinterpret_cast<char *>(plain.data()), line.size());
+        const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
+        unsigned found = 0;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            found |= unsigned(bytes[i] == LF) | (unsigned(plain[i] < 32) & unsigned(plain[i] != '\t'));
+        if (found)
+            return true;
     }
     return false;
 }

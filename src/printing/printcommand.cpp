@@ -9,12 +9,13 @@
 #include "printing/dataprint.h"
 #include "printing/pagetexts.h"
 #include "printing/pagination.h"
+#include "printing/pdfdraft.h"
 #include "printing/printjob.h"
 #include "printing/qprintersurface.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -72,8 +73,8 @@ QString failureMessage(const PrintJobResult &result)
 
 // A long protocol makes thousands of pages: the busy cursor shows while they
 // are made, and their progress, with Cancel, once that has taken a second.
-PrintJobResult printWithProgress(frmMain &window, PrintingSurface &surface, const PrintTarget &target,
-    const QString &text)
+PrintJobResult printWithProgress(
+    frmMain &window, PrintingSurface &surface, const PrintTarget &target, const QString &text)
 {
     BusyCursor busy;
     QProgressDialog progress(&window);
@@ -92,6 +93,30 @@ PrintJobResult printWithProgress(frmMain &window, PrintingSurface &surface, cons
         });
 }
 
+// A PDF file is printed aside and takes the place of the chosen file only
+// once the document is complete: Cancel and failures keep the old file.
+void printToPdfFile(frmMain &window, PrintingSurface &surface, const QString &pdfFile, const QString &text)
+{
+    const QString shownName = QDir::toNativeSeparators(pdfFile);
+    PdfDraft draft(pdfFile);
+    if (!draft.open()) {
+        desktop().showMessage(window, ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+        return;
+    }
+    PrintTarget target;
+    target.pdfFile = draft.path();
+    PrintJobResult result = printWithProgress(window, surface, target, text);
+    // The surface names the draft; the user knows only the chosen file.
+    if (result.outcome == PrintJobResult::NotStarted || result.outcome == PrintJobResult::Failed)
+        result.detail = shownName;
+    if (result.outcome == PrintJobResult::Printed) {
+        if (!draft.deliver())
+            desktop().showMessage(window, ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+    } else if (result.outcome != PrintJobResult::Cancelled) {
+        desktop().showMessage(window, failureMessage(result));
+    }
+}
+
 // After OK in the dialog: the chosen printer becomes current, then the text
 // goes through the working file onto pages.
 void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &printers)
@@ -101,24 +126,24 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
     CurrentPrinter &printer = currentPrinter();
     printer.switchTo(state.PrinterName, printers, ResText(1091));
 
-    PrintTarget target;
+    QString pdfFile;
     if (printer.isPdfFile()) {
-        target.pdfFile = desktop().askPdfFileName(window);
-        if (target.pdfFile.isEmpty())
+        pdfFile = desktop().askPdfFileName(window);
+        if (pdfFile.isEmpty())
             return;
-    } else {
-        target.printerName = printer.name();
     }
 
     const PrintRange range = printRange(state.PrintSelection, view.selectionLength());
     const QString text = workingFileText(range, view.wholeText(), view.selectedText());
-    const PrintJobResult result = printWithProgress(window, surface, target, text);
-    if (result.outcome == PrintJobResult::Cancelled) {
-        if (target.isPdfFile())
-            QFile::remove(target.pdfFile); // half a document is no document
-    } else if (result.outcome != PrintJobResult::Printed) {
-        desktop().showMessage(window, failureMessage(result));
+    if (!pdfFile.isEmpty()) {
+        printToPdfFile(window, surface, pdfFile, text);
+        return;
     }
+    PrintTarget target;
+    target.printerName = printer.name();
+    const PrintJobResult result = printWithProgress(window, surface, target, text);
+    if (result.outcome != PrintJobResult::Printed && result.outcome != PrintJobResult::Cancelled)
+        desktop().showMessage(window, failureMessage(result));
 }
 
 } // namespace

@@ -1,16 +1,14 @@
 #include "printing/protocolpdf.h"
 
 #include "documents/protocolformat.h"
-#include "documents/writecompletely.h"
 #include "printing/pageprinter.h"
 #include "printing/pagetexts.h"
 #include "printing/pagination.h"
+#include "printing/pdfdraft.h"
 #include "printing/qprintersurface.h"
 
 #include <QDate>
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 namespace {
 ProtocolPdfResult failure(ProtocolPdfResult::Status status, const QString &path, const QString &reason = {})
@@ -29,19 +27,6 @@ std::optional<QByteArray> readAll(const QString &path, QString &reason)
     reason = file.errorString();
     return std::nullopt;
 }
-
-ProtocolPdfResult writeOutput(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeCompletely(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(ProtocolPdfResult::Status::OutputFailed, path, reason);
-    }
-    if (!file.commit())
-        return failure(ProtocolPdfResult::Status::OutputFailed, path, file.errorString());
-    return {};
-}
 } // namespace
 
 QByteArray printedAfterOpen(QByteArrayView plainText)
@@ -53,26 +38,28 @@ QByteArray printedAfterOpen(QByteArrayView plainText)
     return text + "\r\n";
 }
 
-ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString &pdfFile)
+ProtocolPdfResult printProtocolToPdf(
+    const QString &protocolFile, const QString &pdfFile, const ProtocolCheck &check, WhenNoReader whenNoReader)
 {
     using Status = ProtocolPdfResult::Status;
     QString reason;
     const std::optional<QByteArray> stored = readAll(protocolFile, reason);
     if (!stored)
         return failure(Status::InputFailed, protocolFile, reason);
+    if (check) {
+        if (const std::optional<QString> refusal = check(*stored))
+            return failure(Status::Refused, protocolFile, *refusal);
+    }
     const QList<PageBody> pages = paginate(printedAfterOpen(ProtocolFormat::decode(*stored)));
     if (pages.isEmpty())
         return failure(Status::NoText, protocolFile);
 
-    // Printed aside first: the printer writes as it goes, and a half-printed
-    // document must not take the place of an earlier PDF.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return failure(Status::NotStarted, scratch.path(), scratch.errorString());
-    const QString draft = scratch.filePath(QStringLiteral("draft.pdf"));
+    PdfDraft draft(pdfFile, whenNoReader);
+    if (!draft.open())
+        return failure(Status::OutputFailed, pdfFile, draft.errorString());
     QPrinterSurface surface;
     PrintTarget target;
-    target.pdfFile = draft;
+    target.pdfFile = draft.path();
     switch (printPages(surface, target, pages, [] { return storedPageHeader(QDate::currentDate()); })) {
     case PagesPrinted::Done:
         break;
@@ -83,8 +70,7 @@ ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString 
     case PagesPrinted::Failed:
         return failure(Status::PrintFailed, pdfFile);
     }
-    const std::optional<QByteArray> pdf = readAll(draft, reason);
-    if (!pdf)
-        return failure(Status::PrintFailed, pdfFile, reason);
-    return writeOutput(pdfFile, *pdf);
+    if (!draft.deliver())
+        return failure(Status::OutputFailed, pdfFile, draft.errorString());
+    return {};
 }

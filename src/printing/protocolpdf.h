@@ -4,10 +4,15 @@
 //   .qvl -> line rule -> text as the view holds it -> paginate() ->
 //   printPages() on a PDF surface (header with the stored company details
 //   and today's date, footer, page numbers) -> PDF file
-// The PDF replaces the output file only once it is complete. The program's
-// working file is left alone, so a running program keeps its own.
+// The PDF is printed aside and replaces the output file only once it is
+// complete (see PdfDraft). The program's working file is left alone, so a
+// running program keeps its own.
+#include "documents/directfile.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The working file the Print command writes for a view that has just opened
 // a protocol whose plain text is `plainText`: the view's line ends (CR LF, a
@@ -19,6 +24,7 @@ struct ProtocolPdfResult
     enum class Status {
         Done,
         InputFailed, // the protocol file could not be read
+        Refused, // the check refused the protocol file; reason says why
         NoText, // the protocol holds no line to print
         NotStarted, // no PDF document could be begun
         PrintFailed, // the document could not be finished
@@ -31,5 +37,10 @@ struct ProtocolPdfResult
     bool ok() const { return status == Status::Done; }
 };
 
+// Looks at a protocol file's bytes before anything is printed: a reason
+// refuses the file.
+using ProtocolCheck = std::function<std::optional<QString>(QByteArrayView stored)>;
+
 // Needs a QGuiApplication (any platform, "offscreen" included) for the fonts.
-ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString &pdfFile);
+ProtocolPdfResult printProtocolToPdf(const QString &protocolFile, const QString &pdfFile,
+    const ProtocolCheck &check = {}, WhenNoReader whenNoReader = WhenNoReader::Fail);

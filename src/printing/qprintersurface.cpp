@@ -3,6 +3,8 @@
 #include "app/twips.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPrinter>
@@ -17,6 +19,18 @@ QPageSize &pdfPageSize()
 {
     static QPageSize size;
     return size;
+}
+
+// Qt's PDF writer says nothing of a file it could not write to the end (a
+// full disk): only a complete PDF file ends with its trailer.
+bool isCompletePdfFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return true; // a device or a FIFO cannot be read back
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16 || !file.seek(file.size() - 16))
+        return false;
+    return file.read(16).trimmed().endsWith("%%EOF");
 }
 } // namespace
 
@@ -157,6 +171,8 @@ bool QPrinterSurface::endDocument()
 {
     const bool ended = m_painter.end();
     if (!ended || m_printer->printerState() == QPrinter::Error)
+        return failed(m_targetName);
+    if (!m_printer->outputFileName().isEmpty() && !isCompletePdfFile(m_printer->outputFileName()))
         return failed(m_targetName);
     return true;
 }

@@ -2,11 +2,16 @@
 // Files that are not regular files, made in a test's own directory: a
 // character device node (root only) and a FIFO with a reader on its far end.
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 
 // A node for the null device under another name, so that the real /dev/null
 // is never at stake; empty when this process may not make one.
@@ -29,31 +34,72 @@ inline mode_t fileTypeOf(const QString &path)
     return ::lstat(path.toLocal8Bit().constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
-// Reads a FIFO to its end in another process, as a program on the far end
-// of a pipe would.
+// Reads a FIFO to its end, as a program on the far end of a pipe would. It
+// is a reader from the moment it is made, so a writer that must not wait for
+// one (the program's Save) finds it at once; it reads on a thread of its own
+// until the last writer has closed.
 class FifoReader
 {
 public:
     explicit FifoReader(const QString &path)
+        : m_fifo(::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
     {
-        m_cat.start(QStringLiteral("cat"), { path });
-        m_cat.waitForStarted();
+        if (::pipe2(m_stop, O_CLOEXEC) != 0)
+            m_stop[0] = m_stop[1] = -1;
+        if (m_fifo >= 0 && m_stop[0] >= 0)
+            m_thread = std::thread([this] { readToTheEnd(); });
     }
     ~FifoReader()
     {
-        if (m_cat.state() != QProcess::NotRunning) {
-            m_cat.kill();
-            m_cat.waitForFinished();
+        if (m_stop[1] >= 0)
+            (void)!::write(m_stop[1], "x", 1);
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int descriptor : { m_fifo, m_stop[0], m_stop[1] }) {
+            if (descriptor >= 0)
+                ::close(descriptor);
         }
     }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+
     // Everything read, once the writer has closed; "<no end>" when it never did.
     QByteArray received()
     {
-        if (!m_cat.waitForFinished(10000))
+        if (m_ended.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
             return QByteArrayLiteral("<no end>");
-        return m_cat.readAllStandardOutput();
+        return m_bytes;
     }
 
 private:
-    QProcess m_cat;
+    void readToTheEnd()
+    {
+        pollfd watched[2] = { { m_fifo, POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+        for (;;) {
+            // POLLHUP comes only after a writer has been there and gone.
+            if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (watched[1].revents != 0)
+                return;
+            if (watched[0].revents == 0)
+                continue;
+            char block[65536];
+            const ssize_t got = ::read(m_fifo, block, sizeof block);
+            if (got > 0) {
+                m_bytes.append(block, got);
+            } else if (got == 0) {
+                m_endedNow.set_value();
+                return;
+            } else if (errno != EAGAIN && errno != EINTR) {
+                return;
+            }
+        }
+    }
+
+    int m_fifo = -1;
+    int m_stop[2] = { -1, -1 };
+    QByteArray m_bytes;
+    std::promise<void> m_endedNow;
+    std::future<void> m_ended = m_endedNow.get_future();
+    std::thread m_thread;
 };

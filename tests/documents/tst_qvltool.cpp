@@ -1,5 +1,5 @@
-#include "common/testenv.h"
 #include "common/specialfiles.h"
+#include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
 
@@ -9,8 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray Plain("Naht 1 \xe4\xf6\xfc \xb5m \xb0"
@@ -37,17 +43,38 @@ private slots:
     void fullStandardOutput();
     void fullDiskLeavesTheOldFile_data();
     void fullDiskLeavesTheOldFile();
-    void targetsThatAreNoRegularFile_data();
-    void targetsThatAreNoRegularFile();
+    void outputs_data();
+    void outputs();
+    void outputThatIsAnInputIsRefused_data();
+    void outputThatIsAnInputIsRefused();
+    void foreignInputNeedsForce_data();
+    void foreignInputNeedsForce();
+    void wrongUsageSaysWhatWasWrong_data();
+    void wrongUsageSaysWhatWasWrong();
+    void version();
+    void binaryNotToATerminal_data();
+    void binaryNotToATerminal();
     void messagesInTheSystemLanguage();
 
 private:
-    Run run(
-        const QStringList &arguments, const QString &language = QStringLiteral("C"), const QString &outputFile = {});
+    // Runs the companion, or `program` (a shell that runs it).
+    Run run(const QStringList &arguments, const QString &language = QStringLiteral("C"), const QString &outputFile = {},
+        const QString &program = {});
+    // The arguments with "<dir>" as this test's directory.
+    QStringList inDir(QStringList arguments) const;
+    // The input each command converts in the tests below, made in the directory.
+    QString putInputFor(const QString &command);
+    // True when `bytes` are `times` results of `command` on that input.
+    bool holdsResults(const QString &command, const QByteArray &bytes, int times = 1) const;
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    QStringList filesInDir() const { return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System); }
+    QStringList filesInDir() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
     QString m_program;
     qint64 m_fileSizeLimit = 0; // for the program run, 0 for none
+    bool m_appendOutput = false; // outputFile opened as `>>` opens it
+    int m_terminal = -1; // made the program's standard output when set
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -62,9 +89,12 @@ void tst_QvlTool::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_fileSizeLimit = 0;
+    m_appendOutput = false;
+    m_terminal = -1;
 }
 
-Run tst_QvlTool::run(const QStringList &arguments, const QString &language, const QString &outputFile)
+Run tst_QvlTool::run(
+    const QStringList &arguments, const QString &language, const QString &outputFile, const QString &program)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,18 +102,20 @@ Run tst_QvlTool::run(const QStringList &arguments, const QString &language, cons
     environment.insert(QStringLiteral("LANG"), language);
     process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    if (m_fileSizeLimit > 0) {
-        // A full disk as the program sees it: writes past the limit fail
-        // with EFBIG (the signal that would end it is ignored, as by
-        // `trap '' XFSZ; ulimit -f`).
-        process.setChildProcessModifier([limit = rlim_t(m_fileSizeLimit)] {
+        process.setStandardOutputFile(outputFile, m_appendOutput ? QIODevice::Append : QIODevice::Truncate);
+    process.setChildProcessModifier([limit = rlim_t(m_fileSizeLimit), terminal = m_terminal] {
+        if (limit > 0) {
+            // A full disk as the program sees it: writes past the limit fail
+            // with EFBIG (the signal that would end it is ignored, as by
+            // `trap '' XFSZ; ulimit -f`).
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit lowered { limit, limit };
             ::setrlimit(RLIMIT_FSIZE, &lowered);
-        });
-    }
-    process.start(m_program, arguments);
+        }
+        if (terminal >= 0)
+            ::dup2(terminal, STDOUT_FILENO);
+    });
+    process.start(program.isEmpty() ? m_program : program, arguments);
     Run result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -209,24 +241,85 @@ void tst_QvlTool::fullDiskLeavesTheOldFile()
         QCOMPARE(contentOf(path("out")), QByteArray("kept"));
 }
 
-void tst_QvlTool::targetsThatAreNoRegularFile_data()
+QStringList tst_QvlTool::inDir(QStringList arguments) const
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("character device") << "device";
-    QTest::newRow("FIFO with a reader") << "fifo";
-    QTest::newRow("standard output by name, a pipe") << "stdout";
-    QTest::newRow("symbolic link to a protocol file") << "link";
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("<dir>"), m_dir->path());
+    return arguments;
 }
 
-void tst_QvlTool::targetsThatAreNoRegularFile()
+QString tst_QvlTool::putInputFor(const QString &command)
 {
+    if (command == QLatin1String("encode")) {
+        put(path("in.txt"), Plain);
+        return path("in.txt");
+    }
+    put(path("in.qvl"), ProtocolFormat::encode(Plain).bytes);
+    return path("in.qvl");
+}
+
+bool tst_QvlTool::holdsResults(const QString &command, const QByteArray &bytes, int times) const
+{
+    if (command == QLatin1String("pdf"))
+        return bytes.startsWith("%PDF-") && bytes.count("%PDF-") == times && bytes.trimmed().endsWith("%%EOF");
+    const QByteArray result = command == QLatin1String("encode") ? ProtocolFormat::encode(Plain).bytes : Plain + "\r\n";
+    return bytes == result.repeated(times);
+}
+
+// Every command writes its output by the same rules: a regular file is
+// replaced once complete; a device, a FIFO and the standard output by any of
+// its names are written as they are, never replaced, reopened or truncated.
+void tst_QvlTool::outputs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("output"); // for the redirects: how the standard output is named
+    for (const char *command : { "encode", "decode", "pdf" }) {
+        const auto row
+            = [command](const char *what) -> QTestData & { return QTest::addRow("%s: %s", command, what) << command; };
+        row("old regular file") << "file"
+                                << "";
+        row("append-mode redirect, /dev/stdout") << "append"
+                                                 << "/dev/stdout";
+        row("one redirect for two runs, /dev/stdout") << "shared"
+                                                      << "/dev/stdout";
+        row("character device") << "device"
+                                << "";
+        row("FIFO with a reader") << "fifo"
+                                  << "";
+    }
+    QTest::newRow("decode: append-mode redirect, -") << "decode"
+                                                     << "append"
+                                                     << "-";
+    QTest::newRow("decode: append-mode redirect, /dev/fd/1") << "decode"
+                                                             << "append"
+                                                             << "/dev/fd/1";
+    QTest::newRow("decode: append-mode redirect, /proc/self/fd/1") << "decode"
+                                                                   << "append"
+                                                                   << "/proc/self/fd/1";
+    QTest::newRow("decode: one redirect for two runs, -") << "decode"
+                                                          << "shared"
+                                                          << "-";
+    QTest::newRow("encode: standard output by name, a pipe") << "encode"
+                                                             << "pipe"
+                                                             << "/dev/stdout";
+    QTest::newRow("encode: symbolic link to a protocol file") << "encode"
+                                                              << "link"
+                                                              << "";
+}
+
+void tst_QvlTool::outputs()
+{
+    QFETCH(QString, command);
     QFETCH(QString, kind);
-    put(path("in.txt"), Plain);
-    const QByteArray encoded = ProtocolFormat::encode(Plain).bytes;
-    const QString target = path("target.qvl");
+    QFETCH(QString, output);
+    const QString input = putInputFor(command);
+    const QString target = path("target");
     std::unique_ptr<FifoReader> reader;
-    mode_t type = S_IFLNK;
-    if (kind == QLatin1String("device")) {
+    mode_t type = S_IFREG;
+    if (kind == QLatin1String("file")) {
+        put(target, "old");
+    } else if (kind == QLatin1String("device")) {
         if (makeNullDeviceNode(target).isEmpty())
             QSKIP("this process may not make device nodes");
         type = S_IFCHR;
@@ -235,24 +328,253 @@ void tst_QvlTool::targetsThatAreNoRegularFile()
         reader = std::make_unique<FifoReader>(target);
         type = S_IFIFO;
     } else if (kind == QLatin1String("link")) {
-        put(path("real.qvl"), "old");
-        QVERIFY(QFile::link(path("real.qvl"), target));
+        put(path("real"), "old");
+        QVERIFY(QFile::link(path("real"), target));
+        type = S_IFLNK;
+    } else if (kind == QLatin1String("append")) {
+        put(target, "earlier lines\n");
+        m_appendOutput = true;
+    } else if (kind == QLatin1String("shared")) {
+        put(target, "earlier run");
     }
     const QStringList before = filesInDir();
+    if (output.isEmpty())
+        output = target;
+    const QStringList arguments = command == QLatin1String("pdf") ? QStringList { "pdf", input, "-o", output }
+                                                                  : QStringList { command, input, output };
 
-    const QString output = kind == QLatin1String("stdout") ? QStringLiteral("/dev/stdout") : target;
-    const Run result = run({ "encode", path("in.txt"), output });
+    Run result;
+    if (kind == QLatin1String("shared")) {
+        // for f in a b; do orlo-stelvo-qvl ... /dev/stdout; done > target
+        result = run(QStringList { "-c", R"("$0" "$@" && "$0" "$@")", m_program } + arguments, QStringLiteral("C"),
+            target, QStringLiteral("sh"));
+    } else {
+        const bool redirected = kind == QLatin1String("append");
+        result = run(arguments, QStringLiteral("C"), redirected ? target : QString());
+    }
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     QCOMPARE(result.status, 0);
     QCOMPARE(filesInDir(), before); // nothing put in the target's place, no temporary file left
-    if (kind == QLatin1String("stdout"))
-        QCOMPARE(result.out, encoded);
+
+    if (kind == QLatin1String("pipe")) {
+        QVERIFY(holdsResults(command, result.out));
+        return;
+    }
+    QVERIFY(result.out.isEmpty());
+    QCOMPARE(fileTypeOf(target), type);
+    if (kind == QLatin1String("file")) {
+        QVERIFY(holdsResults(command, contentOf(target)));
+    } else if (kind == QLatin1String("append")) {
+        const QByteArray all = contentOf(target);
+        QVERIFY2(all.startsWith("earlier lines\n"), all.left(40).constData());
+        QVERIFY(holdsResults(command, all.mid(14)));
+    } else if (kind == QLatin1String("shared")) {
+        QVERIFY(holdsResults(command, contentOf(target), 2));
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(holdsResults(command, reader->received()));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(holdsResults(command, contentOf(path("real"))));
+    }
+}
+
+// Before anything is written, whatever name leads to the input.
+void tst_QvlTool::outputThatIsAnInputIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output"); // as the message names it
+    QTest::addColumn<bool>("appendToInput"); // standard output appended to the input
+
+    QTest::newRow("encode: same path") << QStringList { "encode", "<dir>/in.txt", "<dir>/in.txt" } << "<dir>/in.txt"
+                                       << false;
+    QTest::newRow("decode: another path")
+        << QStringList { "decode", "<dir>/in.qvl", "<dir>/sub/../in.qvl" } << "<dir>/sub/../in.qvl" << false;
+    QTest::newRow("decode: symbolic link")
+        << QStringList { "decode", "<dir>/in.qvl", "<dir>/link.qvl" } << "<dir>/link.qvl" << false;
+    QTest::newRow("decode: hard link") << QStringList { "decode", "<dir>/in.qvl", "<dir>/hard.qvl" } << "<dir>/hard.qvl"
+                                       << false;
+    QTest::newRow("decode: standard output appended to the input")
+        << QStringList { "decode", "<dir>/in.qvl" } << "(standard output)" << true;
+    QTest::newRow("pdf: -o the input") << QStringList { "pdf", "<dir>/in.qvl", "-o", "<dir>/in.qvl" } << "<dir>/in.qvl"
+                                       << false;
+    QTest::newRow("pdf: -o a link to the input")
+        << QStringList { "pdf", "<dir>/in.qvl", "-o", "<dir>/link.qvl" } << "<dir>/link.qvl" << false;
+}
+
+void tst_QvlTool::outputThatIsAnInputIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(bool, appendToInput);
+    put(path("in.txt"), Plain);
+    const QByteArray stored = ProtocolFormat::encode(Plain).bytes;
+    put(path("in.qvl"), stored);
+    QVERIFY(QDir().mkpath(path("sub")));
+    QVERIFY(QFile::link(path("in.qvl"), path("link.qvl")));
+    QVERIFY(
+        ::link(QFile::encodeName(path("in.qvl")).constData(), QFile::encodeName(path("hard.qvl")).constData()) == 0);
+    const QStringList before = filesInDir();
+    m_appendOutput = appendToInput;
+
+    const Run result = run(inDir(arguments), QStringLiteral("C"), appendToInput ? path("in.qvl") : QString());
+    QCOMPARE(result.status, 1);
+    const QString told = QStringLiteral("%1 is also one of the input files and would be overwritten.\n"
+                                        "Nothing was written to it.\n")
+                             .arg(inDir({ output }).constFirst());
+    QCOMPARE(result.err, told);
+    QCOMPARE(contentOf(path("in.qvl")), stored);
+    QCOMPARE(contentOf(path("in.txt")), Plain);
+    QCOMPARE(filesInDir(), before);
+}
+
+// What the program would ask about before opening is not converted without
+// --force: a picture renamed to .qvl, or the PDFs of an earlier run.
+void tst_QvlTool::foreignInputNeedsForce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("told");
+    const QString english = "<dir>/picture.qvl does not look like a protocol file.\n"
+                            "It was not converted; --force converts it all the same.\n";
+    QTest::newRow("decode") << "decode"
+                            << "C" << english;
+    QTest::newRow("pdf") << "pdf"
+                         << "C" << english;
+    QTest::newRow("decode, German") << "decode"
+                                    << "de_DE.UTF-8"
+                                    << "<dir>/picture.qvl sieht nicht wie eine Protokolldatei aus.\n"
+                                       "Sie wurde nicht umgewandelt; mit --force wird sie trotzdem umgewandelt.\n";
+}
+
+void tst_QvlTool::foreignInputNeedsForce()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, language);
+    QFETCH(QString, told);
+    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    picture += QByteArray(400, '\x7f');
+    put(path("picture.qvl"), picture);
+    put(path("out"), "kept");
+    const auto arguments = [&](bool force) {
+        QStringList list = command == QLatin1String("pdf")
+            ? QStringList { "pdf", path("picture.qvl"), "-o", path("out") }
+            : QStringList { command, path("picture.qvl"), path("out") };
+        if (force)
+            list << "--force";
+        return list;
+    };
+
+    const Run refused = run(arguments(false), language);
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.err, told.replace(QStringLiteral("<dir>"), m_dir->path()));
+    QCOMPARE(contentOf(path("out")), QByteArray("kept"));
+
+    const Run forced = run(arguments(true), language);
+    QVERIFY2(forced.err.isEmpty(), qPrintable(forced.err));
+    QCOMPARE(forced.status, 0);
+    if (command == QLatin1String("decode"))
+        QCOMPARE(contentOf(path("out")), ProtocolFormat::decode(picture));
     else
-        QCOMPARE(fileTypeOf(target), type);
-    if (reader)
-        QCOMPARE(reader->received(), encoded);
-    if (kind == QLatin1String("link"))
-        QCOMPARE(contentOf(path("real.qvl")), encoded);
+        QVERIFY(contentOf(path("out")).startsWith("%PDF-"));
+}
+
+void tst_QvlTool::wrongUsageSaysWhatWasWrong_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("told"); // before the usage
+    QTest::newRow("misspelt command") << QStringList { "decod", "a.qvl" } << "C"
+                                      << "Unknown command: decod\n";
+    QTest::newRow("unknown option") << QStringList { "--verbose" } << "C"
+                                    << "Unknown option: --verbose\n";
+    QTest::newRow("--force for encode") << QStringList { "encode", "a.txt", "--force" } << "C"
+                                        << "Unknown option: --force\n";
+    QTest::newRow("no input") << QStringList { "encode" } << "C"
+                              << "encode takes one input file and at most one output file.\n";
+    QTest::newRow("three files") << QStringList { "decode", "a", "b", "c" } << "C"
+                                 << "decode takes one input file and at most one output file.\n";
+    QTest::newRow("pdf without -o")
+        << QStringList { "pdf", "x.qvl" } << "C"
+        << "pdf takes protocol files and either -o OUT.pdf (for one file) or --out-dir DIR.\n";
+    QTest::newRow("pdf, unknown language") << QStringList { "pdf", "x.qvl", "-o", "x.pdf", "--lang", "fr" } << "C"
+                                           << "Unknown language: fr (de, en, es or it)\n";
+    QTest::newRow("pdf, -o without a file") << QStringList { "pdf", "x.qvl", "-o" } << "C"
+                                            << "-o needs a value.\n";
+    QTest::newRow("misspelt command, German") << QStringList { "decod", "a.qvl" } << "de_DE.UTF-8"
+                                              << "Unbekannter Befehl: decod\n";
+    QTest::newRow("pdf, unknown language, German")
+        << QStringList { "pdf", "x.qvl", "-o", "x.pdf", "--lang=fr" } << "de_DE.UTF-8"
+        << "Unbekannte Sprache: fr (de, en, es oder it)\n";
+}
+
+void tst_QvlTool::wrongUsageSaysWhatWasWrong()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    QFETCH(QString, told);
+    const Run result = run(arguments, language);
+    QCOMPARE(result.status, 2);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.startsWith(told), qPrintable(result.err));
+    QVERIFY2(result.err.mid(told.size()).startsWith(QStringLiteral("usage:")), qPrintable(result.err));
+    QVERIFY(filesInDir().isEmpty());
+}
+
+void tst_QvlTool::version()
+{
+    const Run result = run({ "--version" });
+    QCOMPARE(result.status, 0);
+    QVERIFY(result.err.isEmpty());
+    QVERIFY2(QRegularExpression(QStringLiteral("^orlo-stelvo-qvl \\d+\\.\\d+\\.\\d+\\n$"))
+                 .match(QString::fromLatin1(result.out))
+                 .hasMatch(),
+        result.out.constData());
+}
+
+// Binary output would garble the terminal: encode and pdf refuse it there,
+// decode writes its text.
+void tst_QvlTool::binaryNotToATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("encode without an output") << QStringList { "encode", "<dir>/in.txt" } << 2;
+    QTest::newRow("encode into -") << QStringList { "encode", "<dir>/in.txt", "-" } << 2;
+    QTest::newRow("pdf -o /dev/stdout") << QStringList { "pdf", "<dir>/in.qvl", "-o", "/dev/stdout" } << 2;
+    QTest::newRow("decode without an output") << QStringList { "decode", "<dir>/in.qvl" } << 0;
+}
+
+void tst_QvlTool::binaryNotToATerminal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    put(path("in.txt"), Plain);
+    put(path("in.qvl"), ProtocolFormat::encode(Plain).bytes);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    termios raw {};
+    ::tcgetattr(terminal, &raw);
+    ::cfmakeraw(&raw); // the bytes as they were written
+    ::tcsetattr(terminal, TCSANOW, &raw);
+    m_terminal = terminal;
+
+    const Run result = run(inDir(arguments));
+    ::close(terminal);
+    QCOMPARE(result.status, status);
+    QByteArray shown(65536, '\0');
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const ssize_t got = ::read(master, shown.data(), shown.size());
+    shown.truncate(qMax<ssize_t>(got, 0));
+    if (status == 0) {
+        QVERIFY(result.err.isEmpty());
+        QCOMPARE(shown, Plain + "\r\n");
+        return;
+    }
+    QVERIFY2(
+        result.err.startsWith(QStringLiteral("Binary output is not written to a terminal")), qPrintable(result.err));
+    QCOMPARE(shown, QByteArray());
 }
 
 void tst_QvlTool::messagesInTheSystemLanguage()

@@ -1,11 +1,12 @@
 // Save against targets that refuse it: a read-only protocol file or
-// directory, and a disk that fills up. The user reads why, in German here,
+// directory, a disk that fills up, and a FIFO that nobody reads. The user reads why, in German here,
 // and the old protocol, the text and the document state stay as they were.
 #include "app/appstate.h"
 #include "app/frmmain.h"
+#include "common/specialfiles.h"
 #include "common/testenv.h"
-#include "documents/documentstate.h"
 #include "documents/documentcommands.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -15,6 +16,7 @@
 #include "faults/readonlyguard.h"
 #include "i18n/stringtable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 const QString CannotSave = QStringLiteral("Die Datei kann nicht gespeichert werden:\r\n%1");
@@ -62,7 +68,38 @@ struct SaveDialogAnswer
     ~SaveDialogAnswer() { ProtocolFileDialog::setHookForTesting({}); }
 };
 
-// What a failed Save must leave as it was.
+// Becomes a FIFO's reader only after a while, unless dismissed first: a Save
+// that waits for a reader then ends, and its test fails instead of hanging.
+class LateReader
+{
+public:
+    LateReader(const QString &fifo, std::chrono::seconds delay)
+        : m_thread([this, name = fifo.toLocal8Bit(), delay] {
+            std::unique_lock lock(m_mutex);
+            if (!m_woken.wait_for(lock, delay, [this] { return m_dismissed; }))
+                m_descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        })
+    {
+    }
+    ~LateReader()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_dismissed = true;
+        }
+        m_woken.notify_all();
+        m_thread.join();
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_dismissed = false;
+    int m_descriptor = -1;
+    std::thread m_thread;
+};
 } // namespace
 
 class tst_SaveFaults : public QObject
@@ -76,6 +113,7 @@ private slots:
     void readOnlyTargets();
     void fullDisk_data();
     void fullDisk();
+    void fifoWithoutReader();
 
 private:
     DocumentState state() const;
@@ -204,6 +242,30 @@ void tst_SaveFaults::fullDisk()
     }
     QCOMPARE(reason, qt_error_string(EFBIG));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("alt.qvl") });
+}
+
+// File > Save into a FIFO that nobody reads: the program does not wait for
+// a reader (it would hang, and every later start would hand its file to the
+// hung copy); it says why, and the text, the document state and the FIFO
+// stay as they were.
+void tst_SaveFaults::fifoWithoutReader()
+{
+    const QString fifo = m_dir->filePath(QStringLiteral("pipe.qvl"));
+    QVERIFY(makeFifo(fifo));
+    downloaded(protocolText(1000));
+    const QString text = m_window->textView().wholeText();
+    const DocumentState before = state();
+    SaveDialogAnswer dialog(fifo);
+    MessageBoxes boxes;
+    {
+        LateReader rescue(fifo, std::chrono::seconds(5));
+        m_window->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
+    }
+    QCOMPARE(
+        boxes.texts, QStringList { CannotSave.arg(native(fifo)) + QStringLiteral("\r\n") + qt_error_string(ENXIO) });
+    QVERIFY(state() == before);
+    QCOMPARE(m_window->textView().wholeText(), text);
+    QCOMPARE(fileTypeOf(fifo), mode_t(S_IFIFO));
 }
 
 ORLO_TEST_MAIN(tst_SaveFaults)

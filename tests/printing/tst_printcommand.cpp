@@ -4,6 +4,7 @@
 #include "common/testenv.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
+#include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
 #include "printing/currentprinter.h"
 #include "printing/fakesurface.h"
@@ -16,10 +17,11 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextCursor>
+#include <QThread>
 #include <QtTest>
 
 using PageStrings = QList<QStringList>;
@@ -82,6 +84,8 @@ private slots:
     void workingFileNotWritable();
     void pdfFileDialogCancelled();
     void longPrintShowsProgressWithCancel();
+    void oldPdfStaysUntilTheNewOneIsComplete_data();
+    void oldPdfStaysUntilTheNewOneIsComplete();
 
     // Through the real printing surface into PDF files.
     void noPrinterInstalled();
@@ -187,6 +191,94 @@ void tst_PrintCommand::longPrintShowsProgressWithCancel()
     QVERIFY2(pages < 1000, qPrintable(QString::number(pages)));
     QCOMPARE(slow->calls.last(), QStringLiteral("end"));
     QVERIFY2(m_desktop->messages.isEmpty(), qPrintable(m_desktop->messages.join("; "))); // a cancel is no failure
+}
+
+// The real surface, slowed down so that the progress with its Cancel shows.
+class SlowPdfSurface final : public PrintingSurface
+{
+public:
+    QStringList installedPrinters() const override { return m_surface.installedPrinters(); }
+    QString defaultPrinter() const override { return m_surface.defaultPrinter(); }
+    bool beginDocument(const PrintTarget &target) override { return m_surface.beginDocument(target); }
+    void setFont(const PrintFont &font) override { m_surface.setFont(font); }
+    void setX(qreal twips) override { m_surface.setX(twips); }
+    void setY(qreal twips) override { m_surface.setY(twips); }
+    void printLine(const QString &text) override { m_surface.printLine(text); }
+    qreal lineHeight() const override { return m_surface.lineHeight(); }
+    int pageNumber() const override { return m_surface.pageNumber(); }
+    qreal pageHeight() const override { return m_surface.pageHeight(); }
+    void newPage() override
+    {
+        QThread::msleep(10);
+        m_surface.newPage();
+    }
+    bool endDocument() override { return m_surface.endDocument(); }
+    QString errorString() const override { return m_surface.errorString(); }
+
+private:
+    QPrinterSurface m_surface;
+};
+
+// The chosen PDF file is replaced only by a complete document: Cancel, and
+// a disk that fills up half-way, leave the earlier PDF as it was.
+void tst_PrintCommand::oldPdfStaysUntilTheNewOneIsComplete_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<qint64>("fileSizeLimit"); // 0 for none
+    QTest::newRow("Cancel while the pages are made") << true << qint64(0);
+    QTest::newRow("disk full half-way") << false << qint64(32 * 1024);
+}
+
+void tst_PrintCommand::oldPdfStaysUntilTheNewOneIsComplete()
+{
+    QFETCH(bool, cancel);
+    QFETCH(qint64, fileSizeLimit);
+    QTemporaryDir folder;
+    const QString old = folder.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier PDF");
+    }
+    m_desktop->pdfFileAnswer = old;
+    QString text;
+    for (int page = 1; page <= 1000; ++page)
+        text += QStringLiteral("page %1\n\f\n").arg(page);
+    m_window->textView().setPlainText(text);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    QTimer watch;
+    bool cancelled = false;
+    if (cancel) {
+        m_desktop->surface = std::make_shared<SlowPdfSurface>();
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<QProgressDialog *>(widget);
+                if (progress && progress->isVisible() && !cancelled) {
+                    cancelled = true;
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+                }
+            }
+        });
+        watch.start(20);
+    }
+    {
+        std::optional<FileSizeLimit> full;
+        if (fileSizeLimit > 0) {
+            full.emplace(fileSizeLimit);
+            QVERIFY(full->isActive());
+        }
+        QVERIFY(runPrintCommand(*m_window, choose(ResText(1091))));
+    }
+    QCOMPARE(cancelled, cancel);
+    QFile kept(old);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier PDF"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "old.pdf" });
+    const QStringList told = cancel ? QStringList() : QStringList { ResText(1093).arg(QDir::toNativeSeparators(old)) };
+    QCOMPARE(m_desktop->messages, told);
 }
 
 void tst_PrintCommand::emptyViewOpensNothing()
@@ -524,7 +616,8 @@ void tst_PrintCommand::pdfCannotBeWritten()
     const QString path = TestEnvironment::root() + QStringLiteral("/no such dir/out.pdf");
     m_desktop->pdfFileAnswer = path;
     QVERIFY(runPrintCommand(*m_window, pressOk()));
-    QCOMPARE(m_desktop->messages, QStringList { ResText(1092).arg(QDir::toNativeSeparators(path)) });
+    const QString reason = qt_error_string(ENOENT);
+    QCOMPARE(m_desktop->messages, QStringList { ResText(1092).arg(QDir::toNativeSeparators(path) + "\r\n" + reason) });
     QVERIFY(!QFile::exists(path));
 }
 

@@ -9,6 +9,7 @@
 #include "documents/documentcommands.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
+#include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
 #include "printing/currentprinter.h"
 #include "printing/pagination.h"
@@ -54,6 +55,11 @@ private slots:
     void defaultLanguageFromTheSystem_data();
     void defaultLanguageFromTheSystem();
     void folderOfProtocolsWithFailures();
+    void failureCountAgreesWithItsVerb_data();
+    void failureCountAgreesWithItsVerb();
+    void namesThatDifferOnlyInCaseClash();
+    void secondRunOverItsOwnFolder();
+    void failedOutputKeepsTheOldFile_data();
     void failedOutputKeepsTheOldFile();
     void wrongUsage_data();
     void wrongUsage();
@@ -126,7 +132,8 @@ void tst_ProtocolPdf::viewLineEndsAsPrinted_data()
     QTest::addColumn<QByteArray>("printed");
     QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
     QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n\r\n");
-    QTest::newRow("lone CR and LF end lines in the view") << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n\r\n");
+    QTest::newRow("lone CR and LF end lines in the view")
+        << QByteArray("a\rb\nc\r\n") << QByteArray("a\r\nb\r\nc\r\n\r\n");
     QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb\r\n");
 }
 
@@ -184,10 +191,14 @@ void tst_ProtocolPdf::defaultLanguageFromTheSystem_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pageLabel");
-    QTest::newRow("German system") << "de_DE.UTF-8" << "Seite:";
-    QTest::newRow("Italian system") << "it_IT.UTF-8" << "Pagina:";
-    QTest::newRow("French system: English") << "fr_FR.UTF-8" << "Page:";
-    QTest::newRow("no language: English") << "C" << "Page:";
+    QTest::newRow("German system") << "de_DE.UTF-8"
+                                   << "Seite:";
+    QTest::newRow("Italian system") << "it_IT.UTF-8"
+                                    << "Pagina:";
+    QTest::newRow("French system: English") << "fr_FR.UTF-8"
+                                            << "Page:";
+    QTest::newRow("no language: English") << "C"
+                                          << "Page:";
 }
 
 void tst_ProtocolPdf::defaultLanguageFromTheSystem()
@@ -230,42 +241,153 @@ void tst_ProtocolPdf::folderOfProtocolsWithFailures()
     QVERIFY2(told(ResText(1166).arg(3).arg(5)), qPrintable(companion.err));
 }
 
+// "1 of 4 files ... konnte", "2 of 4 files ... konnten": the verb follows
+// the number of files that failed.
+void tst_ProtocolPdf::failureCountAgreesWithItsVerb_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("German, one") << "de_DE.UTF-8" << 1 << "1 von 3 Dateien konnte nicht in PDF umgewandelt werden.";
+    QTest::newRow("German, two") << "de_DE.UTF-8" << 2 << "2 von 3 Dateien konnten nicht in PDF umgewandelt werden.";
+    QTest::newRow("Spanish, one") << "es_ES.UTF-8" << 1 << "1 de 3 archivos no se pudo convertir a PDF.";
+    QTest::newRow("Spanish, two") << "es_ES.UTF-8" << 2 << "2 de 3 archivos no se pudieron convertir a PDF.";
+    QTest::newRow("English, one") << "C" << 1 << "1 of 3 files could not be turned into PDF.";
+    QTest::newRow("Italian, one") << "it_IT.UTF-8" << 1 << "Impossibile convertire in PDF 1 file su 3.";
+}
+
+void tst_ProtocolPdf::failureCountAgreesWithItsVerb()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, missing);
+    QFETCH(QString, told);
+    putProtocol("a.qvl", "first\r\n");
+    QStringList arguments { path("a.qvl"), path("missing 1.qvl"), path("missing 2.qvl") };
+    if (missing == 1)
+        putProtocol("missing 2.qvl", "there after all\r\n");
+    const Run companion = run(arguments + QStringList { "--out-dir", path("out") }, locale);
+    QCOMPARE(companion.status, 1);
+    QVERIFY2(companion.err.endsWith(told + QLatin1Char('\n')), qPrintable(companion.err));
+}
+
+// Archives move between systems whose file systems ignore case: A.pdf and
+// a.pdf would be one file there.
+void tst_ProtocolPdf::namesThatDifferOnlyInCaseClash()
+{
+    QDir().mkpath(path("X"));
+    QDir().mkpath(path("Y"));
+    putProtocol("X/A.qvl", "from X\r\n");
+    putProtocol("Y/a.qvl", "from Y\r\n");
+    const QString out = path("out");
+    const Run companion = run({ path("X/A.qvl"), path("Y/a.qvl"), "--out-dir", out }, QStringLiteral("C"));
+    QCOMPARE(companion.status, 1);
+    QVERIFY2(companion.err.startsWith(QStringLiteral("%1 and %2 would both be written to %3.\n%2 was skipped.\n")
+                                          .arg(path("X/A.qvl"), path("Y/a.qvl"), out + "/a.pdf")),
+        qPrintable(companion.err));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList { "A.pdf" });
+    QVERIFY(pdfPageTexts(out + "/A.pdf").value(0).contains("from X"));
+}
+
+// pdf archive/* --out-dir archive, twice: the second run finds the PDFs of
+// the first among its inputs, and leaves them as they are.
+void tst_ProtocolPdf::secondRunOverItsOwnFolder()
+{
+    putProtocol("a.qvl", "first\r\n");
+    putProtocol("b.qvl", "second\r\n");
+    const Run first = run({ path("a.qvl"), path("b.qvl"), "--out-dir", m_dir->path() }, QStringLiteral("C"));
+    QCOMPARE(first.status, 0);
+    const QByteArray pdf = contentOf(path("a.pdf"));
+    QVERIFY(pdf.startsWith("%PDF-"));
+
+    // The shell's order: a.pdf, a.qvl, b.pdf, b.qvl.
+    const QStringList all = QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+    QStringList inputs;
+    for (const QString &name : all)
+        inputs << path(name);
+    const Run second = run(inputs + QStringList { "--out-dir", m_dir->path() }, QStringLiteral("C"));
+    QCOMPARE(second.status, 1);
+    QCOMPARE(contentOf(path("a.pdf")), pdf);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), all);
+    QVERIFY2(second.err.contains(
+                 QStringLiteral("%1 is also one of the input files and would be overwritten.").arg(path("a.pdf"))),
+        qPrintable(second.err));
+}
+
+void tst_ProtocolPdf::failedOutputKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<qint64>("fileSizeLimit"); // 0 for none
+    QTest::addColumn<QString>("told");
+    QTest::newRow("unreadable input") << "missing.qvl"
+                                      << "out.pdf" << qint64(0) << "The file cannot be opened:";
+    QTest::newRow("no such folder") << "in.qvl"
+                                    << "no such folder/out.pdf" << qint64(0) << "The file cannot be saved:";
+    // The new document is larger than the disk allows: writing fails half-way.
+    QTest::newRow("old PDF, disk full half-way") << "long.qvl"
+                                                 << "out.pdf" << qint64(32 * 1024) << "Printing failed:";
+}
+
 void tst_ProtocolPdf::failedOutputKeepsTheOldFile()
 {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, told);
     putProtocol("in.qvl", "line\r\n");
+    QByteArray longText;
+    for (int line = 1; line <= 3000; ++line)
+        longText += "Naht " + QByteArray::number(line) + "  12,5 kA  0,2 s\r\n";
+    putProtocol("long.qvl", longText);
     put(path("out.pdf"), "earlier PDF");
-    const Run unreadable = run({ path("missing.qvl"), "-o", path("out.pdf") }, QStringLiteral("C"));
-    QCOMPARE(unreadable.status, 1);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    Run failed;
+    {
+        std::optional<FileSizeLimit> full;
+        if (fileSizeLimit > 0) {
+            full.emplace(fileSizeLimit);
+            QVERIFY(full->isActive());
+        }
+        failed = run({ path(input), "-o", path(output) }, QStringLiteral("C"));
+    }
+    QCOMPARE(failed.status, 1);
+    QVERIFY2(failed.err.startsWith(told), qPrintable(failed.err));
     QCOMPARE(contentOf(path("out.pdf")), QByteArray("earlier PDF"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), before); // no fragment left
 
-    const Run noFolder = run({ path("in.qvl"), "-o", path("no such folder/out.pdf") }, QStringLiteral("C"));
-    QCOMPARE(noFolder.status, 1);
-    QVERIFY2(noFolder.err.startsWith(QStringLiteral("The file cannot be saved:")), qPrintable(noFolder.err));
-
-    const Run replaced = run({ path("in.qvl"), "-o", path("out.pdf") }, QStringLiteral("C"));
+    const Run replaced
+        = run({ path(input == "missing.qvl" ? "in.qvl" : input), "-o", path("out.pdf") }, QStringLiteral("C"));
     QCOMPARE(replaced.status, 0);
-    QCOMPARE(pdfPageCount(path("out.pdf")), 1);
+    QVERIFY(pdfPageCount(path("out.pdf")) >= 1);
 }
 
 void tst_ProtocolPdf::wrongUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("nothing") << QStringList {};
-    QTest::newRow("no output") << QStringList { "in.qvl" };
-    QTest::newRow("no input") << QStringList { "-o", "out.pdf" };
-    QTest::newRow("-o for two inputs") << QStringList { "a.qvl", "b.qvl", "-o", "out.pdf" };
-    QTest::newRow("-o and --out-dir") << QStringList { "a.qvl", "-o", "out.pdf", "--out-dir", "dir" };
-    QTest::newRow("-o without a file") << QStringList { "a.qvl", "-o" };
-    QTest::newRow("unknown language") << QStringList { "a.qvl", "-o", "out.pdf", "--lang", "fr" };
-    QTest::newRow("unknown option") << QStringList { "a.qvl", "-o", "out.pdf", "--landscape" };
+    QTest::addColumn<QString>("told"); // what was wrong, before the usage
+    const QString shape = "pdf takes protocol files and either -o OUT.pdf (for one file) or --out-dir DIR.";
+    QTest::newRow("nothing") << QStringList {} << shape;
+    QTest::newRow("no output") << QStringList { "in.qvl" } << shape;
+    QTest::newRow("no input") << QStringList { "-o", "out.pdf" } << shape;
+    QTest::newRow("-o for two inputs") << QStringList { "a.qvl", "b.qvl", "-o", "out.pdf" } << shape;
+    QTest::newRow("-o and --out-dir") << QStringList { "a.qvl", "-o", "out.pdf", "--out-dir", "dir" } << shape;
+    QTest::newRow("-o twice") << QStringList { "a.qvl", "-o", "out.pdf", "-o", "other.pdf" } << shape;
+    QTest::newRow("-o without a file") << QStringList { "a.qvl", "-o" } << "-o needs a value.";
+    QTest::newRow("--out-dir= without a folder") << QStringList { "a.qvl", "--out-dir=" } << "--out-dir needs a value.";
+    QTest::newRow("unknown language") << QStringList { "a.qvl", "-o", "out.pdf", "--lang", "fr" }
+                                      << "Unknown language: fr (de, en, es or it)";
+    QTest::newRow("unknown option") << QStringList { "a.qvl", "-o", "out.pdf", "--landscape" }
+                                    << "Unknown option: --landscape";
 }
 
 void tst_ProtocolPdf::wrongUsage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, told);
     const Run companion = run(arguments, QStringLiteral("C"));
     QCOMPARE(companion.status, 2);
-    QVERIFY2(companion.err.startsWith(QStringLiteral("usage:")), qPrintable(companion.err));
+    QVERIFY2(companion.err.startsWith(told + QStringLiteral("\nusage:")), qPrintable(companion.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("out.pdf")));
 }
 

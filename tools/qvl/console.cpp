@@ -2,6 +2,7 @@
 
 #include "i18n/stringtable.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <cstdio>
@@ -10,6 +11,18 @@ void tell(QString message)
 {
     message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+QString shownPath(const QString &path)
+{
+    if (path == QLatin1String("-"))
+        return QStringLiteral("(standard output)");
+    return QDir::toNativeSeparators(path);
+}
+
+QString fileAndReason(const QString &path, const QString &reason)
+{
+    return reason.isEmpty() ? shownPath(path) : shownPath(path) + QStringLiteral("\r\n") + reason;
 }
 
 std::optional<qint16> languageOffset(const QString &code)

@@ -1,52 +1,50 @@
 // orlo-stelvo-qvl: converts protocol files (".qvl") to plain text and back by
 // the line rule of the program's Open and Save. Plain text is taken and given
 // as the working file holds it: Windows-1252 bytes, lines ended by CR LF.
-//   orlo-stelvo-qvl decode IN.qvl [OUT.txt]
+//   orlo-stelvo-qvl decode IN.qvl [OUT.txt] [--force]
 //   orlo-stelvo-qvl encode IN.txt [OUT.qvl]
 //   orlo-stelvo-qvl pdf ... (see pdfcommand.h)
-// Without OUT the result goes to standard output. Messages go to standard
-// error in the system's language where the program speaks it. Exit status:
-// 0 done, 1 a file could not be read, written or converted, 2 wrong usage.
+//   orlo-stelvo-qvl --help | --version
+// Without OUT, or with OUT "-", the result goes to standard output. Messages
+// go to standard error in the system's language where the program speaks it.
+// Exit status: 0 done, 1 a file could not be read, written or converted, or
+// was refused, 2 wrong usage (encode with a terminal as its output included).
 // An output file is replaced only once it is complete; a device, a FIFO or
-// the standard output gets the result as it comes, so a failure may leave a
-// part of it there.
+// the standard output (also by a name such as /dev/stdout) gets the result
+// as it comes, so a failure may leave a part of it there. Refused before
+// anything is written: an output that is one of the inputs, and for decode
+// an input that does not look like a protocol file, unless --force is given.
 #include "app/appstate.h"
 #include "documents/protocolconverter.h"
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"
 
+#include "commandline.h"
 #include "console.h"
 #include "pdfcommand.h"
+#include "refusals.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <variant>
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
 #endif
 
 namespace {
-enum ExitStatus { Done = 0, Failed = 1, WrongUsage = 2 };
-
-const char Usage[] = "usage: orlo-stelvo-qvl decode IN.qvl [OUT.txt]\n"
-                     "       orlo-stelvo-qvl encode IN.txt [OUT.qvl]\n"
-                     "       orlo-stelvo-qvl pdf IN.qvl -o OUT.pdf [--lang de|en|es|it]\n"
-                     "       orlo-stelvo-qvl pdf IN.qvl... --out-dir DIR [--lang de|en|es|it]\n"
-                     "Converts a protocol file to plain text, or plain text to a protocol file.\n"
-                     "Plain text is Windows-1252, lines ended by CR LF. Without OUT the result\n"
-                     "goes to standard output. pdf prints protocol files as the Print command\n"
-                     "does, into OUT.pdf or DIR/NAME.pdf, in the language given (default: the\n"
-                     "system's).\n";
-
-QString fileAndReason(const QString &path, const QString &reason)
+struct ConvertRequest
 {
-    return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason;
-}
+    ProtocolConverter::Direction direction = ProtocolConverter::Direction::Decode;
+    QString input;
+    QString output = QStringLiteral("-");
+    bool force = false;
+};
 
 void cannotOpen(const QString &path, const QString &reason)
 {
@@ -58,78 +56,124 @@ void cannotSave(const QString &path, const QString &reason)
     tell(ResText(1087).arg(fileAndReason(path, reason)));
 }
 
-// Converts `in` into `out`, saying on standard error what went wrong.
-bool convertInto(const QString &command, QFile &in, QFileDevice &out, const QString &outputName)
+// The request, or the message that says what is wrong with it.
+std::variant<ConvertRequest, QString> parse(const QString &command, const QStringList &arguments)
 {
-    const auto direction = command == QLatin1String("decode") ? ProtocolConverter::Direction::Decode
-                                                              : ProtocolConverter::Direction::Encode;
-    const ProtocolConverter::Outcome outcome = ProtocolConverter(direction).convert(in, out);
+    ConvertRequest request;
+    request.direction = command == QLatin1String("decode") ? ProtocolConverter::Direction::Decode
+                                                           : ProtocolConverter::Direction::Encode;
+    QStringList files;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--force") && request.direction == ProtocolConverter::Direction::Decode)
+            request.force = true;
+        else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-"))
+            return ResText(1174).arg(argument);
+        else
+            files << argument;
+    }
+    if (files.isEmpty() || files.size() > 2)
+        return ResText(1177).arg(command);
+    request.input = files[0];
+    if (files.size() == 2)
+        request.output = files[1];
+    return request;
+}
+
+// Converts `in` into `out`, saying on standard error what went wrong.
+bool convertInto(const ConvertRequest &request, QIODevice &in, QFileDevice &out)
+{
+    const ProtocolConverter::Outcome outcome = ProtocolConverter(request.direction).convert(in, out);
     using Status = ProtocolConverter::Outcome::Status;
     switch (outcome.status) {
     case Status::Done:
         return true;
     case Status::ReadFailed:
-        cannotOpen(in.fileName(), outcome.reason);
+        cannotOpen(request.input, outcome.reason);
         break;
     case Status::WriteFailed:
-        cannotSave(outputName, outcome.reason);
+        cannotSave(request.output, outcome.reason);
         break;
     case Status::Unstorable:
-        tell(QDir::toNativeSeparators(in.fileName()) + QStringLiteral(":\r\n")
+        tell(shownPath(request.input) + QStringLiteral(":\r\n")
             + ResText(1089).arg(outcome.position.line).arg(outcome.position.column));
         break;
     }
     return false;
 }
 
-bool convertToStandardOutput(const QString &command, QFile &in)
+// Whether the input may be decoded; tells why not. The whole file is looked
+// at before anything is written: mapped, so that a large file is not held
+// in memory; a FIFO can be read only once, so its bytes are kept in `held`
+// and converted from there.
+bool inputAccepted(const ConvertRequest &request, QFile &in, QBuffer &held)
 {
-#ifdef Q_OS_WIN
-    _setmode(_fileno(stdout), _O_BINARY); // CR LF stays CR LF
-#endif
-    const QString name = QStringLiteral("(standard output)");
-    QFile out;
-    // By descriptor: through the C library's buffer a refusal would show
-    // only on flushing.
-    if (!out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
-        cannotSave(name, out.errorString());
-        return false;
+    std::optional<QString> refusal;
+    const qint64 size = in.isSequential() ? 0 : in.size();
+    if (uchar *mapped = size > 0 ? in.map(0, size) : nullptr) {
+        refusal = refusalOf(request.input, QByteArrayView(mapped, size));
+        in.unmap(mapped);
+    } else {
+        held.setData(in.readAll());
+        if (in.error() != QFileDevice::NoError) {
+            cannotOpen(request.input, in.errorString());
+            return false;
+        }
+        held.open(QIODevice::ReadOnly);
+        refusal = refusalOf(request.input, held.data());
     }
-    return convertInto(command, in, out, name);
+    if (refusal)
+        tell(*refusal);
+    return !refusal;
 }
 
-// The output replaces an old file only once it is complete.
-bool convertToFile(const QString &command, QFile &in, const QString &path)
+int convert(const ConvertRequest &request)
 {
-    TargetFile out(path);
-    if (!out.open()) {
-        cannotSave(path, out.errorString());
-        return false;
-    }
-    if (!convertInto(command, in, out.device(), path)) {
-        out.cancel();
-        return false;
-    }
-    if (out.commit())
-        return true;
-    cannotSave(path, out.errorString());
-    return false;
-}
-
-int convert(const QString &command, const QString &input, const std::optional<QString> &output)
-{
-    QFile in(input);
+    QFile in(request.input);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        cannotOpen(input, in.errorString());
+        cannotOpen(request.input, in.errorString());
         return Failed;
     }
-    const bool done = output ? convertToFile(command, in, *output) : convertToStandardOutput(command, in);
-    return done ? Done : Failed;
+    // A shell pipeline may start the reader of a FIFO after this command.
+    TargetFile out(request.output, WhenNoReader::Wait);
+    if (isOneOfTheInputs(out, request.output, { request.input }))
+        return Failed;
+    QBuffer held;
+    if (request.direction == ProtocolConverter::Direction::Decode && !request.force
+        && !inputAccepted(request, in, held))
+        return Failed;
+
+    if (!out.open()) {
+        cannotSave(request.output, out.errorString());
+        return Failed;
+    }
+    QIODevice &source = held.isOpen() ? static_cast<QIODevice &>(held) : in;
+    if (!convertInto(request, source, out.device())) {
+        out.cancel();
+        return Failed;
+    }
+    if (out.commit())
+        return Done;
+    cannotSave(request.output, out.errorString());
+    return Failed;
+}
+
+int runConvertCommand(const QString &command, const QStringList &arguments)
+{
+    const std::variant<ConvertRequest, QString> parsed = parse(command, arguments);
+    if (const QString *wrong = std::get_if<QString>(&parsed))
+        return wrongUsage(*wrong, command);
+    const ConvertRequest &request = std::get<ConvertRequest>(parsed);
+    if (request.direction == ProtocolConverter::Direction::Encode && isTerminalOutput(request.output))
+        return wrongUsage(ResText(1179), command);
+    return convert(request);
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY); // CR LF stays CR LF, a PDF stays whole
+#endif
     // Printing needs a GUI application object, not the console one below.
     if (argc > 1 && std::strcmp(argv[1], "pdf") == 0)
         return runPdfCommand(argc, argv);
@@ -137,16 +181,20 @@ int main(int argc, char *argv[])
     appState().LangOffset = systemLanguageOffset();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
 
-    if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
-        std::fputs(Usage, stdout);
+    if (arguments.isEmpty())
+        return wrongUsage({});
+    const QString &command = arguments[0];
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        showUsage();
         return Done;
     }
-    const bool knownCommand
-        = !arguments.isEmpty() && (arguments[0] == QLatin1String("decode") || arguments[0] == QLatin1String("encode"));
-    if (!knownCommand || arguments.size() < 2 || arguments.size() > 3) {
-        std::fputs(Usage, stderr);
-        return WrongUsage;
+    if (command == QLatin1String("--version")) {
+        showVersion();
+        return Done;
     }
-    const std::optional<QString> output = arguments.size() == 3 ? std::optional(arguments[2]) : std::nullopt;
-    return convert(arguments[0], arguments[1], output);
+    if (command == QLatin1String("decode") || command == QLatin1String("encode"))
+        return runConvertCommand(command, arguments.mid(1));
+    if (command.startsWith(QLatin1Char('-')))
+        return wrongUsage(ResText(1174).arg(command));
+    return wrongUsage(ResText(1173).arg(command));
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Which file a name leads to, so that one file under two names (another
+// path, a symbolic or a hard link, a descriptor the process was given) is
+// known as one before anything is written into it.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class FileIdentity
+{
+public:
+    // The file `path` leads to, following symbolic links; nothing when there
+    // is none.
+    static std::optional<FileIdentity> ofPath(const QString &path);
+    // The file behind an open descriptor of this process; nothing where the
+    // system cannot tell.
+    static std::optional<FileIdentity> ofDescriptor(int descriptor);
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+
+private:
+    FileIdentity(quint64 device, quint64 inode, const QString &canonical)
+        : m_device(device)
+        , m_inode(inode)
+        , m_canonical(canonical)
+    {
+    }
+
+    // Device and file number where the system gives them; elsewhere the
+    // canonical path, its case folded as the file system ignores case.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    QString m_canonical;
+};
