@@ -44,7 +44,8 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
             hooks.showWarning(window, workingFileProblem(dialog.fileError()));
         return;
     }
-    window.textView().clear();
+    // Nothing arrived: the view keeps its text, as when the port cannot be
+    // opened. An emptied view would still carry the old file's name and flags.
     QString text = ResText(1075);
     if (result.outcome == DownloadOutcome::PortLost)
         text += QStringLiteral("\r\n") + result.failureReason;

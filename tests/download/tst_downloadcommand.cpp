@@ -301,11 +301,9 @@ void tst_DownloadCommand::cancelWhilePolling()
 
     QVERIFY(cancelEnabled);
     QVERIFY(!m_hooks->port.written.isEmpty()); // it did poll
-    QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) });
-    QCOMPARE(appState().DataUnsaved, FlagFalse);
-    QCOMPARE(appState().NoData, FlagFalse);
-    QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
+    // The opened file stays as it was: text, flags and panel still agree.
+    verifyViewUntouched();
     QCOMPARE(appState().DialogOk, FlagFalse);
     QVERIFY(appState().LineBuffer.isEmpty());
     QCOMPARE(contentOf(WorkingFile()), QByteArray());
@@ -431,9 +429,8 @@ void tst_DownloadCommand::lineGoneWhilePolling()
 
     DownloadCommand(*m_window, *m_hooks);
 
-    QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) + "\r\n" + m_hooks->port.failureReason() });
-    QCOMPARE(appState().DataUnsaved, FlagFalse);
+    verifyViewUntouched();
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(m_hooks->closes, 1);
 }

@@ -7,6 +7,8 @@
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
+#include "documents/documentcommands.h"
+#include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -201,7 +203,11 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
 {
     Controller controller({ .quietPolls = 1000000, .protocol = {} });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
-    m_window->textView().setPlainText("earlier text");
+    // A saved protocol is open; the cancelled download must leave it whole.
+    const QString saved = TestEnvironment::root() + QStringLiteral("/saved.qvl");
+    put(saved, ProtocolFormat::encode("\r\nWeld 1\r\nWeld 2\r\n").bytes);
+    OpenFileCommand(*m_window, saved);
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\n"));
     const auto watch = whileDataLoadOpen([&controller](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         if (controller.simulator().pollCount() >= 2 && cancel->isEnabled())
@@ -211,9 +217,12 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
     DownloadCommand(*m_window, m_messages);
 
     QCOMPARE(m_messages.warnings, QStringList { ResText(1075) });
-    QCOMPARE(m_window->textView().wholeText(), QString());
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\n"));
+    QCOMPARE(m_window->documentPanel(), QDir::toNativeSeparators(saved));
+    QCOMPARE(appState().CurrentFile, QDir::toNativeSeparators(saved));
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(appState().DataUnsaved, FlagFalse);
+    QCOMPARE(appState().NoData, FlagFalse);
     QCOMPARE(contentOf(WorkingFile()), QByteArray());
     // The port was closed: it opens again.
     const SerialHandle again = OpenComPort(controller.port(), QStringLiteral("19200,N,8,2"));
