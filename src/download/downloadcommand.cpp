@@ -52,9 +52,13 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
     hooks.showWarning(window, text);
 }
 
-LoggedOutcome loggedOutcome(DownloadOutcome outcome)
+// A failed write outweighs how the line ended: the working file, and with it
+// the archive copy, lacks lines that arrived.
+LoggedOutcome loggedOutcome(const DownloadResult &result)
 {
-    switch (outcome) {
+    if (result.fileWriteFailed)
+        return LoggedOutcome::WorkingFileFailed;
+    switch (result.outcome) {
     case DownloadOutcome::Completed:
         return LoggedOutcome::Completed;
     case DownloadOutcome::Broken:
@@ -124,7 +128,7 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
     if (!dialog.hasFinished())
         return; // the program is quitting: nothing to show, the port closes with `port`
     const QString recordProblem = keepDownloadRecord(
-        { hooks.now(), portName, parameters, loggedOutcome(dialog.result().outcome), dialog.result().bytesReceived });
+        { hooks.now(), portName, parameters, loggedOutcome(dialog.result()), dialog.result().bytesReceived });
     reportOutcome(window, hooks, dialog);
     port.reset(); // the port closes after every download, whatever its end
     tellRecordProblem(window, hooks, recordProblem);
