@@ -51,9 +51,20 @@ QString archiveReceivedText(const QString &folder, const FinishedDownload &downl
 }
 } // namespace
 
-bool broughtText(LoggedOutcome outcome)
+bool broughtText(const FinishedDownload &download)
 {
-    return outcome == LoggedOutcome::Completed || outcome == LoggedOutcome::Broken;
+    switch (download.outcome) {
+    case LoggedOutcome::Completed:
+    case LoggedOutcome::Broken:
+        return true;
+    case LoggedOutcome::WorkingFileFailed:
+        return download.bytesReceived > 0; // none when the file could not even be created
+    case LoggedOutcome::Cancelled:
+    case LoggedOutcome::PortLost:
+    case LoggedOutcome::PortNotOpened:
+        break;
+    }
+    return false;
 }
 
 QString keepDownloadRecord(const FinishedDownload &download)
@@ -61,7 +72,7 @@ QString keepDownloadRecord(const FinishedDownload &download)
     const QString folder = archiveFolder();
     if (folder.isEmpty())
         return {};
-    const bool withText = broughtText(download.outcome);
+    const bool withText = broughtText(download);
     if (!QFileInfo(folder).isDir()) {
         QString text = ResText(1160).arg(QDir::toNativeSeparators(folder));
         return withText ? text + LineBreak + ResText(1161) : text;

@@ -1,7 +1,8 @@
 #pragma once
 // What archiving makes of one finished download. With an archive folder set,
-// a download that brought bytes (completed, or cut off by a broken line) is
-// archived as a protocol file, and every download gets its line in the log:
+// a download that brought bytes (completed, cut off by a broken line, or with
+// a working file that failed part way) is archived as a protocol file holding
+// what the working file holds, and every download gets its line in the log:
 //
 //   Download command -> FinishedDownload -> keepDownloadRecord
 //       -> archiveProtocol (protocolarchive.h) -> appendToDownloadLog (downloadlog.h)
@@ -22,8 +23,10 @@ struct FinishedDownload
     qint64 bytesReceived = 0;
 };
 
-// True for the outcomes that leave the received text in the working file.
-bool broughtText(LoggedOutcome outcome);
+// True when the download left received text in the working file: it
+// completed, a broken line cut it short, or the working file failed part way
+// (the lines written before the failure stand).
+bool broughtText(const FinishedDownload &download);
 
 // Archives and logs the download when archiving is on. Returns what the user
 // must be told, in the language in force; empty when all went well or

@@ -6,6 +6,7 @@
 #include "app/enterkey.h"
 #include "documents/workingfile.h"
 #include "download/downloadworker.h"
+#include "download/receivedtext.h"
 #include "i18n/localizeform.h"
 
 #include <QCloseEvent>
@@ -29,6 +30,8 @@ DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
 
     m_worker = std::make_unique<DownloadWorker>(port, m_workingFile, seed);
     connect(m_worker.get(), &DownloadWorker::progress, m_ui->ProgressBar1, &QProgressBar::setValue);
+    connect(m_worker.get(), &DownloadWorker::received, m_ui->Label2,
+        [this](qint64 bytes, qint64 lines) { m_ui->Label2->setText(receivedText(bytes, lines)); });
     connect(m_worker.get(), &DownloadWorker::transferStarted, m_ui->CancelButton,
         [this] { m_ui->CancelButton->setEnabled(false); });
     connect(m_worker.get(), &DownloadWorker::finished, this, &DataLoad::transferFinished);
@@ -81,6 +84,10 @@ void DataLoad::closeEvent(QCloseEvent *event)
 
 void DataLoad::reject()
 {
+    // Esc presses Cancel, and only while Cancel can be pressed; the window
+    // itself closes only when the download has ended.
     if (m_finished)
         QDialog::reject();
+    else if (m_ui->CancelButton->isEnabled())
+        m_ui->CancelButton->click();
 }

@@ -2,7 +2,8 @@
 // The modal window in which one download runs: it creates the working file,
 // polls the controller until it sends, and closes itself once the line has
 // fallen silent (DialogOk -1) or after Cancel while polling (DialogOk 0).
-// The wire work runs on a DownloadWorker thread; the window only shows it.
+// The wire work runs on a DownloadWorker thread; the window only shows it:
+// the bar, and under the message a line with what has arrived.
 #include "download/downloadsession.h"
 
 #include <QDialog>

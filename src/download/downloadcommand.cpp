@@ -44,16 +44,21 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
             hooks.showWarning(window, workingFileProblem(dialog.fileError()));
         return;
     }
-    window.textView().clear();
+    // Nothing arrived: the view keeps its text, as when the port cannot be
+    // opened. An emptied view would still carry the old file's name and flags.
     QString text = ResText(1075);
     if (result.outcome == DownloadOutcome::PortLost)
         text += QStringLiteral("\r\n") + result.failureReason;
     hooks.showWarning(window, text);
 }
 
-LoggedOutcome loggedOutcome(DownloadOutcome outcome)
+// A failed write outweighs how the line ended: the working file, and with it
+// the archive copy, lacks lines that arrived.
+LoggedOutcome loggedOutcome(const DownloadResult &result)
 {
-    switch (outcome) {
+    if (result.fileWriteFailed)
+        return LoggedOutcome::WorkingFileFailed;
+    switch (result.outcome) {
     case DownloadOutcome::Completed:
         return LoggedOutcome::Completed;
     case DownloadOutcome::Broken:
@@ -66,11 +71,11 @@ LoggedOutcome loggedOutcome(DownloadOutcome outcome)
     return LoggedOutcome::Cancelled;
 }
 
-// Archive and log, when the user turned them on; their trouble is told after
-// the download's own messages.
-void keepRecord(frmMain &window, DownloadHooks &hooks, const FinishedDownload &download)
+// The archive copy and the log line are kept before any message shows, so
+// that a crash, a kill or a power cut while a message waits for OK leaves
+// them; their own trouble is told after the download's messages.
+void tellRecordProblem(frmMain &window, DownloadHooks &hooks, const QString &problem)
 {
-    const QString problem = keepDownloadRecord(download);
     if (!problem.isEmpty())
         hooks.showWarning(window, problem);
 }
@@ -102,8 +107,10 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
     OpenError error;
     std::unique_ptr<DownloadPort> port = hooks.openPort(portName, parameters, error);
     if (!port) {
+        const QString recordProblem
+            = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
         hooks.showWarning(window, openFailureMessage(error, portName, parameters));
-        keepRecord(window, hooks, { hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
+        tellRecordProblem(window, hooks, recordProblem);
         return;
     }
 
@@ -111,16 +118,18 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
     appState().LineBuffer.clear();
     DataLoad dialog(*port, &window);
     if (!dialog.isReady()) {
+        const QString recordProblem
+            = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
         hooks.showWarning(window, workingFileProblem(dialog.fileError()));
-        keepRecord(window, hooks, { hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
+        tellRecordProblem(window, hooks, recordProblem);
         return; // the port closes with `port`
     }
     dialog.exec();
     if (!dialog.hasFinished())
         return; // the program is quitting: nothing to show, the port closes with `port`
-    const FinishedDownload finished { hooks.now(), portName, parameters, loggedOutcome(dialog.result().outcome),
-        dialog.result().bytesReceived };
+    const QString recordProblem = keepDownloadRecord(
+        { hooks.now(), portName, parameters, loggedOutcome(dialog.result()), dialog.result().bytesReceived });
     reportOutcome(window, hooks, dialog);
     port.reset(); // the port closes after every download, whatever its end
-    keepRecord(window, hooks, finished);
+    tellRecordProblem(window, hooks, recordProblem);
 }

@@ -93,9 +93,11 @@ void DownloadSession::receive(quint8 firstByte, DownloadResult &result)
         setBar((m_bar + 1) % BarMaximum);
         assembler.feed(byte);
         ++result.bytesReceived;
+        m_observer.receivedSoFar(result.bytesReceived, assembler.linesWritten());
         read = m_port.readByte(byte);
     }
     assembler.finish();
+    m_observer.receivedSoFar(result.bytesReceived, assembler.linesWritten());
 
     result.outcome = read == ReadResult::DeviceGone ? DownloadOutcome::Broken : DownloadOutcome::Completed;
     if (read == ReadResult::DeviceGone)

@@ -44,6 +44,13 @@ public:
     // advances it by 1 modulo 1000.
     virtual void barChanged(int value) = 0;
     virtual void receivingStarted() = 0;
+    // What has arrived: after every byte, and once more when the last line
+    // is written. Lines are counted as the working file will hold them.
+    virtual void receivedSoFar(qint64 bytes, qint64 lines)
+    {
+        Q_UNUSED(bytes);
+        Q_UNUSED(lines);
+    }
 };
 
 inline constexpr quint8 PollByte = 17;

@@ -5,18 +5,20 @@
 namespace {
 // About 40 bar updates a second: smooth to the eye, cheap for the event loop.
 constexpr int ReportEveryMs = 25;
+// Numbers that change faster than this cannot be read.
+constexpr qint64 CountsEveryMs = 100;
 } // namespace
 
 DownloadWorker::DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint32 seed, QObject *parent)
     : QObject(parent)
     , m_session(port, m_waiter, workingFile, *this, seed)
 {
-    m_barPickUp.setInterval(ReportEveryMs);
-    m_barPickUp.setTimerType(Qt::PreciseTimer); // the last value within one interval
-    connect(&m_barPickUp, &QTimer::timeout, this, &DownloadWorker::pickUpBar);
+    m_pickUp.setInterval(ReportEveryMs);
+    m_pickUp.setTimerType(Qt::PreciseTimer); // the last value within one interval
+    connect(&m_pickUp, &QTimer::timeout, this, &DownloadWorker::pickUpProgress);
     // Both come from the session's thread; the timer runs in the window's.
-    connect(this, &DownloadWorker::transferStarted, &m_barPickUp, qOverload<>(&QTimer::start));
-    connect(this, &DownloadWorker::finished, &m_barPickUp, &QTimer::stop);
+    connect(this, &DownloadWorker::transferStarted, &m_pickUp, qOverload<>(&QTimer::start));
+    connect(this, &DownloadWorker::finished, &m_pickUp, &QTimer::stop);
 }
 
 DownloadWorker::~DownloadWorker()
@@ -30,6 +32,8 @@ void DownloadWorker::start()
     m_thread.reset(QThread::create([this] {
         m_result = m_session.run();
         emit progress(m_bar);
+        if (m_receiving)
+            emit received(m_bytes, m_lines);
         emit finished();
     }));
     m_thread->start();
@@ -60,11 +64,32 @@ void DownloadWorker::receivingStarted()
     emit transferStarted();
 }
 
-void DownloadWorker::pickUpBar()
+void DownloadWorker::receivedSoFar(qint64 bytes, qint64 lines)
+{
+    // Once per byte: plain stores, picked up by the window's thread.
+    m_bytes.store(bytes, std::memory_order_relaxed);
+    m_lines.store(lines, std::memory_order_relaxed);
+}
+
+void DownloadWorker::pickUpProgress()
 {
     const int value = m_bar;
-    if (value == m_shownBar)
+    if (value != m_shownBar) {
+        m_shownBar = value;
+        emit progress(value);
+    }
+    if (!m_sinceCountsShown.isValid() || m_sinceCountsShown.elapsed() >= CountsEveryMs)
+        reportCounts();
+}
+
+void DownloadWorker::reportCounts()
+{
+    const qint64 bytes = m_bytes.load(std::memory_order_relaxed);
+    const qint64 lines = m_lines.load(std::memory_order_relaxed);
+    if (bytes == m_shownBytes && lines == m_shownLines)
         return;
-    m_shownBar = value;
-    emit progress(value);
+    m_shownBytes = bytes;
+    m_shownLines = lines;
+    m_sinceCountsShown.start();
+    emit received(bytes, lines);
 }

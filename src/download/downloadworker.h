@@ -1,13 +1,14 @@
 #pragma once
 // Runs a DownloadSession on a thread of its own, so that the window keeps
 // painting while reads block, and reports to the window's thread by queued
-// signals. While bytes stream in, the window's thread picks the bar up every
-// few milliseconds: a fast line would otherwise flood the event loop with one
-// signal per byte, and a read blocked in the silence after a burst cannot
-// report the burst's last byte itself.
+// signals. While bytes stream in, the window's thread picks the bar and the
+// counts up every few milliseconds: a fast line would otherwise flood the
+// event loop with one signal per byte, and a read blocked in the silence
+// after a burst cannot report the burst's last byte itself.
 #include "download/downloadsession.h"
 #include "download/interruptiblewait.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
@@ -37,19 +38,29 @@ signals:
     void progress(int value);
     // The controller has started sending; Cancel is no longer possible.
     void transferStarted();
+    // What has arrived, lines counted as the working file holds them: at
+    // most every 100 ms while receiving, and once more at the end.
+    void received(qint64 bytes, qint64 lines);
     void finished();
 
 private:
     void barChanged(int value) override;
     void receivingStarted() override;
-    void pickUpBar();
+    void receivedSoFar(qint64 bytes, qint64 lines) override;
+    void pickUpProgress();
+    void reportCounts();
 
     InterruptibleWait m_waiter;
     DownloadSession m_session;
     std::unique_ptr<QThread> m_thread;
     DownloadResult m_result;
-    QTimer m_barPickUp;
+    QTimer m_pickUp;
     bool m_receiving = false;
     std::atomic<int> m_bar = 0;
     int m_shownBar = -1;
+    std::atomic<qint64> m_bytes = 0;
+    std::atomic<qint64> m_lines = 0;
+    qint64 m_shownBytes = -1;
+    qint64 m_shownLines = -1;
+    QElapsedTimer m_sinceCountsShown;
 };

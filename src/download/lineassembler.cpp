@@ -17,6 +17,8 @@ void LineAssembler::start()
     m_lineBuffer.assign("\r\n");
     m_state = State::Plain;
     m_textPending = false;
+    m_openingLineEnd = true;
+    m_linesWritten = 0;
 }
 
 void LineAssembler::feedControl(quint8 byte)
@@ -56,6 +58,9 @@ void LineAssembler::finish()
 void LineAssembler::emitLine()
 {
     m_writer.writeLine(lineBuffer());
+    // The first line carries the transfer's CR LF in front: two lines in the file.
+    m_linesWritten += m_openingLineEnd ? 2 : 1;
+    m_openingLineEnd = false;
     m_lineBuffer.clear();
     m_textPending = false;
 }
@@ -64,5 +69,6 @@ void LineAssembler::pageBreak()
 {
     emitLine();
     m_writer.writeLine(QByteArrayView(PageBreakLine, 1));
+    ++m_linesWritten;
     m_state = State::Plain;
 }

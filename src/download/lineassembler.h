@@ -35,6 +35,9 @@ public:
 
     // The line being assembled.
     QByteArrayView lineBuffer() const { return QByteArrayView(m_lineBuffer.data(), qsizetype(m_lineBuffer.size())); }
+    // The lines written since start(), as the working file's reader will
+    // count them: the opening empty line and page-break lines included.
+    qint64 linesWritten() const { return m_linesWritten; }
 
 private:
     enum class State { Plain, AfterCr, AfterLf };
@@ -47,4 +50,6 @@ private:
     std::string m_lineBuffer; // inline push_back, and clear() keeps the allocation
     State m_state = State::Plain;
     bool m_textPending = false; // bytes arrived since the last line end
+    bool m_openingLineEnd = false; // the buffer still starts with the transfer's CR LF
+    qint64 m_linesWritten = 0;
 };

@@ -1,6 +1,7 @@
 // Downloads through a pseudo-terminal with the simulated controller, the
 // archive turned on: what lands in the archive folder and in its log, and
 // what the user is told.
+#include "app/apppaths.h"
 #include "app/appstate.h"
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
@@ -44,14 +45,26 @@ public:
     }
 };
 
-// Records the messages; a fixed clock when the test sets one.
+// Records the messages, and what the archive folder held while the first
+// one was on screen; a fixed clock when the test sets one.
 class RecordingHooks : public DownloadHooks
 {
 public:
-    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
+    void showWarning(QWidget &, const QString &text) override
+    {
+        if (warnings.isEmpty() && !folder.isEmpty()) {
+            const QDir dir(folder);
+            filesAtFirstMessage = dir.entryList(QDir::Files, QDir::Name);
+            logAtFirstMessage = contentOf(dir.filePath(QStringLiteral("downloads.csv")));
+        }
+        warnings.append(text);
+    }
     QDateTime now() override { return clock.isValid() ? clock : DownloadHooks::now(); }
     QStringList warnings;
     QDateTime clock;
+    QString folder; // the archive folder to look into
+    QStringList filesAtFirstMessage;
+    QByteArray logAtFirstMessage;
 };
 
 // Presses Cancel once the controller has been polled twice.
@@ -108,6 +121,8 @@ private slots:
     void brokenLineArchivesWhatArrived();
     void cancelledDownloadOnlyLogged();
     void portNotOpenedLogged();
+    void recordKeptBeforeTheFirstMessage_data();
+    void recordKeptBeforeTheFirstMessage();
     void readOnlyFolderLosesNothing_data();
     void readOnlyFolderLosesNothing();
     void twoDownloadsInTheSameSecond();
@@ -133,6 +148,7 @@ void tst_ArchiveDownloads::init()
     QVERIFY(m_folder->isValid());
     setArchiveFolder(m_folder->path());
     appState().WorkDir = QStringLiteral("/home/welder/protocols/");
+    AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/work"));
     m_window = std::make_unique<frmMain>();
     m_hooks = RecordingHooks();
 }
@@ -191,10 +207,12 @@ void tst_ArchiveDownloads::completedDownloadArchivedAndLogged()
     QCOMPARE(line.size(), 7);
     const QDateTime loggedAt = QDateTime::fromString(line[0], Qt::ISODate);
     QVERIFY2(loggedAt.isValid() && loggedAt.timeSpec() != Qt::LocalTime, qPrintable(line[0]));
-    QVERIFY2(QRegularExpression(QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)$")).match(line[0]).hasMatch(), qPrintable(line[0]));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)$")).match(line[0]).hasMatch(), qPrintable(line[0]));
     QCOMPARE(loggedAt.toSecsSinceEpoch(), namedAt.toSecsSinceEpoch());
-    QCOMPARE(line.mid(1), (QStringList { controller.port(), QStringLiteral("19200,N,8,2"), QStringLiteral("completed"),
-                              QString::number(Protocol.size()), QStringLiteral("3"), archived }));
+    QCOMPARE(line.mid(1),
+        (QStringList { controller.port(), QStringLiteral("19200,N,8,2"), QStringLiteral("completed"),
+            QString::number(Protocol.size()), QStringLiteral("3"), archived }));
 }
 
 void tst_ArchiveDownloads::brokenLineArchivesWhatArrived()
@@ -210,10 +228,11 @@ void tst_ArchiveDownloads::brokenLineArchivesWhatArrived()
     // The download's own message first, nothing after it.
     QCOMPARE(m_hooks.warnings, QStringList { ResText(1095).arg(controller.port()) });
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\nWeld 3, cut \r\n"));
-    const QString archived = QStringLiteral("2026-12-13_14-05-33_") + controller.port().mid(1).replace('/', '_')
-        + QStringLiteral(".qvl");
+    const QString archived
+        = QStringLiteral("2026-12-13_14-05-33_") + controller.port().mid(1).replace('/', '_') + QStringLiteral(".qvl");
     QCOMPARE(folderFiles(), (QStringList { archived, QStringLiteral("downloads.csv") }));
-    QCOMPARE(ProtocolFormat::decode(contentOf(folderFile(archived))), QByteArray("\r\nWeld 1\r\nWeld 2\r\nWeld 3, cut \r\n"));
+    QCOMPARE(ProtocolFormat::decode(contentOf(folderFile(archived))),
+        QByteArray("\r\nWeld 1\r\nWeld 2\r\nWeld 3, cut \r\n"));
     const QList<QStringList> log = logLines();
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.first().mid(3), (QStringList { "broken line", QString::number(sent), "4", archived }));
@@ -231,8 +250,7 @@ void tst_ArchiveDownloads::cancelledDownloadOnlyLogged()
     QCOMPARE(folderFiles(), QStringList { "downloads.csv" });
     const QList<QStringList> log = logLines();
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().mid(1),
-        (QStringList { controller.port(), "19200,N,8,2", "cancelled", "0", "0", QString() }));
+    QCOMPARE(log.first().mid(1), (QStringList { controller.port(), "19200,N,8,2", "cancelled", "0", "0", QString() }));
 }
 
 void tst_ArchiveDownloads::portNotOpenedLogged()
@@ -250,8 +268,64 @@ void tst_ArchiveDownloads::portNotOpenedLogged()
     QCOMPARE(folderFiles(), QStringList { "downloads.csv" });
     const QList<QStringList> log = logLines();
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().mid(1),
-        (QStringList { controller.port(), "9600,E,7,1", "port not opened", "0", "0", QString() }));
+    QCOMPARE(
+        log.first().mid(1), (QStringList { controller.port(), "9600,E,7,1", "port not opened", "0", "0", QString() }));
+}
+
+enum class FirstMessage { BrokenLine, Cancelled, PortNotOpened, WorkingFileNotCreated };
+
+void tst_ArchiveDownloads::recordKeptBeforeTheFirstMessage_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("message"); // its text id
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("files"); // in the folder, the log included
+    QTest::newRow("broken line") << int(FirstMessage::BrokenLine) << 1095 << "broken line" << 2;
+    QTest::newRow("cancelled") << int(FirstMessage::Cancelled) << 1075 << "cancelled" << 1;
+    QTest::newRow("port not opened") << int(FirstMessage::PortNotOpened) << 1083 << "port not opened" << 1;
+    QTest::newRow("working file not created")
+        << int(FirstMessage::WorkingFileNotCreated) << 1086 << "working file failed" << 1;
+}
+
+void tst_ArchiveDownloads::recordKeptBeforeTheFirstMessage()
+{
+    // A crash, a kill or a power cut while the download's message waits for
+    // OK must find the archive copy and the log line already written.
+    QFETCH(int, cause);
+    QFETCH(int, message);
+    QFETCH(QString, outcome);
+    QFETCH(int, files);
+    const QByteArray protocol = "Weld 1\r\nWeld 2\r\nWeld 3, cut off here\r\n";
+    SimulatorScript script { .protocol = protocol };
+    if (cause == int(FirstMessage::BrokenLine))
+        script.hangUpAfter = protocol.indexOf("off");
+    if (cause == int(FirstMessage::Cancelled))
+        script.quietPolls = 1000000;
+    Controller controller(script);
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    SerialHandle held = InvalidPortHandle;
+    if (cause == int(FirstMessage::PortNotOpened)) {
+        held = OpenComPort(controller.port(), QStringLiteral("19200,N,8,1"));
+        QVERIFY(held != InvalidPortHandle);
+    }
+    if (cause == int(FirstMessage::Cancelled))
+        cancelAfterTwoPolls(controller);
+    if (cause == int(FirstMessage::WorkingFileNotCreated))
+        AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/no/such/dir"));
+    m_hooks.folder = m_folder->path();
+
+    DownloadCommand(*m_window, m_hooks);
+    if (held != InvalidPortHandle)
+        CloseComPort(held);
+
+    QVERIFY(!m_hooks.warnings.isEmpty());
+    const QString opening = ResText(qint16(message)).section(QStringLiteral("%1"), 0, 0);
+    QVERIFY2(m_hooks.warnings.first().startsWith(opening), qPrintable(m_hooks.warnings.first()));
+    QCOMPARE(folderFiles().size(), files);
+    QCOMPARE(logLines().size(), 1);
+    QCOMPARE(logLines().first().value(3), outcome);
+    QCOMPARE(m_hooks.filesAtFirstMessage, folderFiles());
+    QCOMPARE(m_hooks.logAtFirstMessage, contentOf(folderFile("downloads.csv")));
 }
 
 void tst_ArchiveDownloads::readOnlyFolderLosesNothing_data()

@@ -72,6 +72,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(gone));
     }
 
+    void workingFileFailed_data()
+    {
+        QTest::addColumn<qint64>("bytesReceived");
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("failed part way: what was written is kept") << qint64(9) << true;
+        QTest::newRow("never created: nothing arrived") << qint64(0) << false;
+    }
+    void workingFileFailed()
+    {
+        QFETCH(qint64, bytesReceived);
+        QFETCH(bool, archived);
+        FinishedDownload failed = download(LoggedOutcome::WorkingFileFailed);
+        failed.bytesReceived = bytesReceived;
+
+        QCOMPARE(keepDownloadRecord(failed), QString());
+
+        const QString name = QStringLiteral("2026-12-13_14-05-33_COM1.qvl");
+        QCOMPARE(files(), (archived ? QStringList { name, "downloads.csv" } : QStringList { "downloads.csv" }));
+        if (archived)
+            QCOMPARE(ProtocolFormat::decode(contentOf(m_dir->filePath(name))), QByteArray("\r\nNaht 1\r\n"));
+        const QByteArray logged = archived ? ",working file failed,9,2," + name.toUtf8() + "\r\n"
+                                           : QByteArray(",working file failed,0,0,\r\n");
+        QVERIFY2(contentOf(m_dir->filePath("downloads.csv")).endsWith(logged), logged.constData());
+    }
+
     void unstorableLineStillLogged()
     {
         const QByteArray text = unstorableText();

@@ -84,6 +84,14 @@ void whenDataLoadShows(std::function<void(DataLoad &)> act)
     timer->start();
 }
 
+// Esc as the user presses it: to the focused control, or to the window when
+// nothing in it has the focus (a disabled Cancel gives it up).
+void pressEsc(QWidget &window)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused && window.isAncestorOf(focused) ? focused : &window, Qt::Key_Escape);
+}
+
 // Answers the unsaved-data question with the given button.
 void answerQuestion(QMessageBox::StandardButton answer)
 {
@@ -108,10 +116,12 @@ private slots:
     void portCannotBeOpened();
     void successfulDownload();
     void twoDownloadsInARow();
+    void cancelWhilePolling_data();
     void cancelWhilePolling();
     void cancelKeepsTheDocumentState_data();
     void cancelKeepsTheDocumentState();
     void cancelDuringTheReadOfAStart();
+    void whileReceiving();
     void windowsDrawTheirOwnIntervals();
     void lineBreaksOffMidTransfer();
     void lineGoneWhilePolling();
@@ -286,26 +296,45 @@ void tst_DownloadCommand::twoDownloadsInARow()
     QCOMPARE(m_hooks->closes, 2);
 }
 
+void tst_DownloadCommand::cancelWhilePolling_data()
+{
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Cancel clicked") << false;
+    QTest::newRow("Esc presses Cancel") << true;
+}
+
 void tst_DownloadCommand::cancelWhilePolling()
 {
+    QFETCH(bool, byEsc);
     presetView();
     QVERIFY(writeWorkingFile("left by an earlier command\r\n"));
     bool cancelEnabled = false;
-    whenDataLoadShows([&cancelEnabled](DataLoad &window) {
+    bool clickedAfterEsc = false;
+    whenDataLoadShows([&](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         cancelEnabled = cancel->isEnabled();
-        QTimer::singleShot(300, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+        QTimer::singleShot(300, cancel, [&, cancel] {
+            if (!byEsc) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                return;
+            }
+            pressEsc(window);
+            // Should Esc not cancel, the click ends the download all the same.
+            QTimer::singleShot(2000, cancel, [&, cancel] {
+                clickedAfterEsc = true;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            });
+        });
     });
 
     DownloadCommand(*m_window, *m_hooks);
 
     QVERIFY(cancelEnabled);
+    QVERIFY2(!clickedAfterEsc, "Esc did not press Cancel");
     QVERIFY(!m_hooks->port.written.isEmpty()); // it did poll
-    QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) });
-    QCOMPARE(appState().DataUnsaved, FlagFalse);
-    QCOMPARE(appState().NoData, FlagFalse);
-    QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
+    // The opened file stays as it was: text, flags and panel still agree.
+    verifyViewUntouched();
     QCOMPARE(appState().DialogOk, FlagFalse);
     QVERIFY(appState().LineBuffer.isEmpty());
     QCOMPARE(contentOf(WorkingFile()), QByteArray());
@@ -379,6 +408,59 @@ void tst_DownloadCommand::cancelDuringTheReadOfAStart()
     QCOMPARE(m_window->documentPanel(), ResText(1076));
 }
 
+void tst_DownloadCommand::whileReceiving()
+{
+    // The transfer is held at its 2,600th byte: the line under the message
+    // tells what has arrived, and Esc, with Cancel off, ends nothing.
+    appState().LangOffset = OffsetGerman;
+    QByteArray protocol;
+    for (int line = 1; line <= 120; ++line)
+        protocol += "Naht " + QByteArray::number(line).rightJustified(4, '0') + ' ' + QByteArray(14, '.') + "\r\n";
+    QCOMPARE(protocol.size(), 3120);
+    m_hooks->port.answerBytes(protocol);
+    QSemaphore held, released;
+    m_hooks->port.duringRead = [&](int index) {
+        if (index == 2600) { // 2600 bytes read: 100 lines and the opening empty one
+            held.release();
+            released.acquire();
+        }
+    };
+    QString shownWhileHeld, shownAtTheEnd;
+    bool emptyWhilePolling = false, cancelEnabled = true, openAfterEsc = false;
+    whenDataLoadShows([&](DataLoad &window) {
+        auto *label = window.findChild<QLabel *>("Label2");
+        auto *cancel = window.findChild<QPushButton *>("CancelButton");
+        emptyWhilePolling = label->text().isEmpty();
+        auto *poll = new QTimer(&window);
+        connect(poll, &QTimer::timeout, &window, [&, label, cancel, poll] {
+            if (!held.tryAcquire())
+                return;
+            poll->stop();
+            // The count is picked up within 100 ms; the text is compared below.
+            (void)QTest::qWaitFor([&] { return label->text().startsWith(QStringLiteral("2.600")); }, 2000);
+            shownWhileHeld = label->text();
+            cancelEnabled = cancel->isEnabled();
+            pressEsc(window);
+            QTest::qWait(50);
+            openAfterEsc = window.isVisible();
+            released.release();
+        });
+        poll->start(5);
+        connect(&window, &QDialog::finished, label, [&, label] { shownAtTheEnd = label->text(); });
+    });
+
+    DownloadCommand(*m_window, *m_hooks);
+
+    QVERIFY(emptyWhilePolling);
+    QCOMPARE(shownWhileHeld, QStringLiteral("2.600 Bytes, 101 Zeilen empfangen"));
+    QVERIFY(!cancelEnabled);
+    QVERIFY(openAfterEsc);
+    QVERIFY(m_hooks->warnings.isEmpty());
+    QCOMPARE(m_window->textView().wholeText(), QString::fromLatin1("\r\n" + protocol));
+    // The last count is the one the working file holds.
+    QCOMPARE(shownAtTheEnd, QStringLiteral("3.120 Bytes, 121 Zeilen empfangen"));
+}
+
 void tst_DownloadCommand::windowsDrawTheirOwnIntervals()
 {
     // Each download seeds its generator anew from the clock: windows opened
@@ -431,9 +513,8 @@ void tst_DownloadCommand::lineGoneWhilePolling()
 
     DownloadCommand(*m_window, *m_hooks);
 
-    QCOMPARE(m_window->textView().wholeText(), QString());
     QCOMPARE(m_hooks->warnings, QStringList { ResText(1075) + "\r\n" + m_hooks->port.failureReason() });
-    QCOMPARE(appState().DataUnsaved, FlagFalse);
+    verifyViewUntouched();
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(m_hooks->closes, 1);
 }
@@ -486,7 +567,7 @@ void tst_DownloadCommand::windowDesign()
     DataLoad window(port, m_window.get());
     QVERIFY(window.isReady());
     QCOMPARE(window.windowTitle(), ResText(1068));
-    QCOMPARE(window.size(), QSize(315, 115));
+    QCOMPARE(window.size(), QSize(315, 137));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -500,19 +581,23 @@ void tst_DownloadCommand::windowDesign()
     QCOMPARE(label->geometry(), QRect(21, 40, 273, 33));
     QCOMPARE(label->text(), ResText(1069));
     QCOMPARE(label->frameShape(), QFrame::Box);
+    // The line for what has arrived: empty until the controller sends.
+    auto *received = window.findChild<QLabel *>("Label2");
+    QCOMPARE(received->geometry(), QRect(21, 78, 273, 17));
     auto *cancel = window.findChild<QPushButton *>("CancelButton");
-    QCOMPARE(cancel->geometry(), QRect(117, 80, 81, 25));
+    QCOMPARE(cancel->geometry(), QRect(117, 102, 81, 25));
     QCOMPARE(cancel->text(), ResText(1031));
 
-    // Neither the close box nor Esc ends a download; the bar flips with each poll.
+    // The close box does not end a download; the bar flips with each poll;
+    // Esc presses Cancel.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.close();
-    QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(window.isVisible());
     QTRY_COMPARE(bar->value(), 1000);
     QTRY_COMPARE(bar->value(), 0);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(received->text(), QString());
+    pressEsc(window);
     QTRY_VERIFY(!window.isVisible());
     QCOMPARE(window.result().outcome, DownloadOutcome::Cancelled);
 }

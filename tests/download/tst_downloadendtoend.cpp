@@ -7,6 +7,8 @@
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
+#include "documents/documentcommands.h"
+#include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -17,8 +19,10 @@
 #include "simulator/protocolstream.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -74,6 +78,7 @@ private slots:
     void protocolStyles_data();
     void protocolStyles();
     void barMovesWhileReceiving();
+    void receivedLineFollowsTheTransfer();
     void cancelWhilePolling();
     void busyPort();
     void unplugMidTransfer();
@@ -197,11 +202,70 @@ void tst_DownloadEndToEnd::barMovesWhileReceiving()
     QCOMPARE(m_window->textView().wholeText().size(), 2 + 600);
 }
 
+void tst_DownloadEndToEnd::receivedLineFollowsTheTransfer()
+{
+    // 1,500 bytes at 1,000 a second, in German: the line under the message
+    // counts up in German numbers, changes no more often than every 100 ms
+    // (text that changes faster cannot be read), and ends on the count the
+    // working file holds.
+    appState().LangOffset = OffsetGerman;
+    QByteArray protocol;
+    for (int line = 1; line <= 60; ++line)
+        protocol += "Naht " + QByteArray::number(line).rightJustified(2, '0') + ' ' + QByteArray(15, '.') + "\r\n";
+    QCOMPARE(protocol.size(), 1500);
+    Controller controller({ .protocol = protocol, .bytesPerSecond = 1000 });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+
+    QElapsedTimer clock;
+    clock.start();
+    QStringList texts; // each text as it changed while the window was open
+    qint64 firstChangeAt = -1, lastChangeAt = -1;
+    bool emptyWhilePolling = true;
+    const auto watch = whileDataLoadOpen([&](DataLoad &window) {
+        const QString text = window.findChild<QLabel *>("Label2")->text();
+        if (window.findChild<QPushButton *>("CancelButton")->isEnabled())
+            emptyWhilePolling &= text.isEmpty();
+        if (text.isEmpty() || (!texts.isEmpty() && texts.last() == text))
+            return;
+        texts << text;
+        lastChangeAt = clock.elapsed();
+        if (firstChangeAt < 0)
+            firstChangeAt = lastChangeAt;
+    });
+
+    DownloadCommand(*m_window, m_messages);
+
+    QVERIFY(m_messages.warnings.isEmpty());
+    QVERIFY(emptyWhilePolling);
+    QVERIFY2(texts.size() >= 5, qPrintable(texts.join(" | ")));
+    // At most one change per 100 ms, and one more for the end.
+    const qint64 changes = texts.size() - 1;
+    QVERIFY2(changes <= (lastChangeAt - firstChangeAt) / 100 + 2,
+        qPrintable(QStringLiteral("%1 changes in %2 ms: %3")
+                       .arg(changes)
+                       .arg(lastChangeAt - firstChangeAt)
+                       .arg(texts.join(" | "))));
+    const QRegularExpression german(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})*) Bytes, (\\d+) Zeilen empfangen$"));
+    qint64 lastBytes = 0;
+    for (const QString &text : texts) {
+        const QRegularExpressionMatch match = german.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        const qint64 bytes = match.captured(1).remove('.').toLongLong();
+        QVERIFY2(bytes >= lastBytes, qPrintable(texts.join(" | ")));
+        lastBytes = bytes;
+    }
+    QCOMPARE(texts.last(), QStringLiteral("1.500 Bytes, 61 Zeilen empfangen"));
+}
+
 void tst_DownloadEndToEnd::cancelWhilePolling()
 {
     Controller controller({ .quietPolls = 1000000, .protocol = {} });
     QVERIFY2(controller.isReady(), "no pseudo-terminal");
-    m_window->textView().setPlainText("earlier text");
+    // A saved protocol is open; the cancelled download must leave it whole.
+    const QString saved = TestEnvironment::root() + QStringLiteral("/saved.qvl");
+    put(saved, ProtocolFormat::encode("\r\nWeld 1\r\nWeld 2\r\n").bytes);
+    OpenFileCommand(*m_window, saved);
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\n"));
     const auto watch = whileDataLoadOpen([&controller](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         if (controller.simulator().pollCount() >= 2 && cancel->isEnabled())
@@ -211,9 +275,12 @@ void tst_DownloadEndToEnd::cancelWhilePolling()
     DownloadCommand(*m_window, m_messages);
 
     QCOMPARE(m_messages.warnings, QStringList { ResText(1075) });
-    QCOMPARE(m_window->textView().wholeText(), QString());
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("\r\nWeld 1\r\nWeld 2\r\n"));
+    QCOMPARE(m_window->documentPanel(), QDir::toNativeSeparators(saved));
+    QCOMPARE(appState().CurrentFile, QDir::toNativeSeparators(saved));
     QCOMPARE(appState().DialogOk, FlagFalse);
     QCOMPARE(appState().DataUnsaved, FlagFalse);
+    QCOMPARE(appState().NoData, FlagFalse);
     QCOMPARE(contentOf(WorkingFile()), QByteArray());
     // The port was closed: it opens again.
     const SerialHandle again = OpenComPort(controller.port(), QStringLiteral("19200,N,8,2"));

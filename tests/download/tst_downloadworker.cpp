@@ -38,12 +38,17 @@ void tst_DownloadWorker::fastLineDoesNotFloodTheWindow()
     QSignalSpy bar(&worker, &DownloadWorker::progress);
     QSignalSpy started(&worker, &DownloadWorker::transferStarted);
     QSignalSpy finished(&worker, &DownloadWorker::finished);
+    QSignalSpy received(&worker, &DownloadWorker::received);
 
     worker.start();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     worker.wait();
 
     QCOMPARE(started.size(), 1);
+    // The counts too come in a handful, the last one what the file holds:
+    // the opening empty line and the one long line.
+    QVERIFY2(received.size() < 100, qPrintable(QString::number(received.size())));
+    QCOMPARE(received.last(), (QVariantList { qint64(200001), qint64(2) }));
     QCOMPARE(worker.result().outcome, DownloadOutcome::Completed);
     QCOMPARE(worker.result().bytesReceived, 200001);
     QVERIFY2(bar.size() < 1000, qPrintable(QString::number(bar.size())));

@@ -6,8 +6,9 @@
 #include <QtTest>
 
 namespace {
-// One transfer of the given bytes, as the working file receives it.
-QByteArray assemble(const QByteArray &bytes)
+// One transfer of the given bytes, as the working file receives it; with
+// the number of lines the assembler says it wrote.
+QByteArray assemble(const QByteArray &bytes, qint64 *linesWritten = nullptr)
 {
     QByteArray file;
     QBuffer device(&file);
@@ -18,7 +19,17 @@ QByteArray assemble(const QByteArray &bytes)
     for (char byte : bytes)
         assembler.feed(quint8(byte));
     assembler.finish();
+    if (linesWritten)
+        *linesWritten = assembler.linesWritten();
     return file;
+}
+
+qint64 linesRead(QByteArrayView file)
+{
+    qint64 lines = 0;
+    for (LineReader reader(file); !reader.atEnd(); reader.readLine())
+        ++lines;
+    return lines;
 }
 } // namespace
 
@@ -75,7 +86,10 @@ void tst_LineAssembler::workingFile()
 {
     QFETCH(QByteArray, received);
     QFETCH(QByteArray, file);
-    QCOMPARE(assemble(received), file);
+    qint64 linesWritten = -1;
+    QCOMPARE(assemble(received, &linesWritten), file);
+    // The count shown while receiving is the count the file will hold.
+    QCOMPARE(linesWritten, linesRead(file));
 }
 
 void tst_LineAssembler::endedLinesAreWrittenAtOnce()
@@ -87,13 +101,20 @@ void tst_LineAssembler::endedLinesAreWrittenAtOnce()
     LineAssembler assembler(writer);
     assembler.start();
     QCOMPARE(assembler.lineBuffer().toByteArray(), QByteArray("\r\n"));
+    QCOMPARE(assembler.linesWritten(), 0);
     for (char byte : QByteArrayView("A\r\nBC"))
         assembler.feed(quint8(byte));
     QCOMPARE(file, QByteArray("\r\nA\r\n"));
+    QCOMPARE(assembler.linesWritten(), 2);
     QCOMPARE(assembler.lineBuffer().toByteArray(), QByteArray("BC"));
     assembler.finish();
     QCOMPARE(file, QByteArray("\r\nA\r\nBC\r\n"));
+    QCOMPARE(assembler.linesWritten(), 3);
     QVERIFY(assembler.lineBuffer().isEmpty());
+    // A second transfer counts from nothing again.
+    assembler.start();
+    assembler.feed('\f');
+    QCOMPARE(assembler.linesWritten(), 3);
 }
 
 void tst_LineAssembler::everyByteValue()

@@ -18,6 +18,8 @@ void MessageBoxes::answerOpenBox()
     box->setProperty("answered", true);
     titles << box->windowTitle();
     texts << box->text();
+    if (whileShown)
+        whileShown();
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     (ok ? ok : box->buttons().value(0))->click();
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class MessageBoxes : public QObject
 {
 public:
@@ -12,6 +14,9 @@ public:
 
     QStringList titles;
     QStringList texts;
+    // Runs while a box is on screen, before it is answered: what a crash at
+    // that moment would leave behind.
+    std::function<void()> whileShown;
 
 private:
     void answerOpenBox();

@@ -4,9 +4,11 @@
 #include "app/appstate.h"
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
+#include "archive/archivesettings.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
+#include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/downloadcommand.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -52,6 +55,22 @@ private:
     QByteArray m_protocol;
 };
 
+QByteArray longProtocol()
+{
+    QByteArray protocol;
+    for (int line = 1; protocol.size() < 100'000; ++line)
+        protocol += "Naht " + QByteArray::number(line) + ": 350 \xb0" + "C, 12 \xb5m\r\n";
+    return protocol;
+}
+
+qsizetype lineCount(QByteArrayView text)
+{
+    qsizetype lines = 0;
+    for (LineReader reader(text); !reader.atEnd(); reader.readLine())
+        ++lines;
+    return lines;
+}
+
 enum class LineFault { MissingPort, BusyPort, HangUpMidTransfer };
 } // namespace
 
@@ -67,6 +86,7 @@ private slots:
     void lineFaults_data();
     void lineFaults();
     void workingFileFillsTheDisk();
+    void fullWorkingFileIsArchivedAsWritten();
 
 private:
     std::unique_ptr<frmMain> m_window;
@@ -141,9 +161,7 @@ void tst_DownloadFaults::lineFaults()
 
 void tst_DownloadFaults::workingFileFillsTheDisk()
 {
-    QByteArray protocol;
-    for (int line = 1; protocol.size() < 100'000; ++line)
-        protocol += "Naht " + QByteArray::number(line) + ": 350 \xb0" + "C, 12 \xb5m\r\n";
+    const QByteArray protocol = longProtocol();
     const qint64 limit = 20'000;
     MessageBoxes boxes;
     ScriptedLine line(protocol);
@@ -164,6 +182,50 @@ void tst_DownloadFaults::workingFileFillsTheDisk()
     QCOMPARE(m_window->textView().wholeText(), fromCp1252(written));
     QCOMPARE(appState().DataUnsaved, FlagTrue);
     QCOMPARE(m_window->documentPanel(), NotSaved);
+}
+
+void tst_DownloadFaults::fullWorkingFileIsArchivedAsWritten()
+{
+    // The disk fills at a line end, so that the archive copy of what the
+    // working file holds (as many bytes) still fits under the same limit.
+    QTemporaryDir archive;
+    QVERIFY(archive.isValid());
+    setArchiveFolder(archive.path());
+    const QByteArray protocol = longProtocol();
+    const qint64 limit = ("\r\n" + protocol).indexOf("\r\n", 20'000) + 2;
+    const QDir folder(archive.path());
+    const QString log = folder.filePath(QStringLiteral("downloads.csv"));
+    QStringList filesWhileFirstShown;
+    QByteArray logWhileFirstShown;
+    MessageBoxes boxes;
+    boxes.whileShown = [&] {
+        if (boxes.texts.size() == 1) {
+            filesWhileFirstShown = folder.entryList(QDir::Files, QDir::Name);
+            logWhileFirstShown = contentOf(log);
+        }
+    };
+    ScriptedLine line(protocol);
+    {
+        FileSizeLimit full(limit);
+        QVERIFY(full.isActive());
+        DownloadCommand(*m_window, line);
+    }
+
+    // Only the working file's message: the record was kept without trouble.
+    QCOMPARE(boxes.texts,
+        QStringList { QStringLiteral("Die Arbeitsdatei kann nicht geschrieben werden:\r\n%1\r\n%2")
+                          .arg(QDir::toNativeSeparators(WorkingFile()), qt_error_string(EFBIG)) });
+    const QByteArray written = contentOf(WorkingFile());
+    QCOMPARE(written.size(), limit);
+    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(ProtocolFormat::decode(contentOf(folder.filePath(files.first()))), written);
+    const QByteArray logged = ",working file failed," + QByteArray::number(protocol.size()) + ','
+        + QByteArray::number(lineCount(written)) + ',' + files.first().toUtf8() + "\r\n";
+    QVERIFY2(contentOf(log).endsWith(logged), contentOf(log).constData());
+    // A crash while the message waited for OK would have left both.
+    QCOMPARE(filesWhileFirstShown, files);
+    QCOMPARE(logWhileFirstShown, contentOf(log));
 }
 
 ORLO_TEST_MAIN(tst_DownloadFaults)
