@@ -398,11 +398,12 @@ void frmMain::runHelp()
         QMessageBox::warning(this, ResText(1071), ResText(1088).arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (openHelpFile(path))
-        return;
-    // No program for text files could be started: the help is shown here.
-    auto *window = new HelpWindow(path, this);
-    window->show();
+    // Without a program for text files the help is shown here.
+    openHelpFile(path, this, [this, path] {
+        auto *window = new HelpWindow(path, this);
+        window->show();
+        window->activateWindow();
+    });
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

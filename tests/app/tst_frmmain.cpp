@@ -4,6 +4,7 @@
 #include "app/helpwindow.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -27,6 +28,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#ifndef Q_OS_WIN
+#include <signal.h>
+#endif
 
 namespace {
 // Answers the next message box with the given button, recording its texts.
@@ -465,6 +470,74 @@ private slots:
         QCOMPARE(help->text(), QString::fromUtf8((german.seek(0), german.readAll())));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!window.findChild<HelpWindow *>());
+    }
+
+    // The desktop's opener (xdg-open) is started on the help file itself; one
+    // that cannot be started or ends with a failure status (installed, but no
+    // viewer for text files) counts as missing, and the help shows in the
+    // program's own window, which Esc closes. A fake opener on PATH stands in.
+    void helpOpenerThatFailsShowsTheOwnWindow_data()
+    {
+        QTest::addColumn<QString>("opener"); // the script's body; empty: none on PATH
+        QTest::addColumn<bool>("ownWindow");
+        QTest::newRow("viewer shown") << "exit 0" << false;
+        QTest::newRow("viewer in the foreground") << "exec sleep 60" << false;
+        QTest::newRow("no viewer") << "echo 'xdg-open: no method available' >&2; exit 3" << true;
+        QTest::newRow("fails after a moment") << "sleep 0.3; exit 4" << true;
+        QTest::newRow("killed") << "kill -9 $$" << true;
+        QTest::newRow("not installed") << "" << true;
+    }
+    void helpOpenerThatFailsShowsTheOwnWindow()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows shows help files with Notepad");
+#else
+        QFETCH(QString, opener);
+        QFETCH(bool, ownWindow);
+        QTemporaryDir help, bin;
+        useShippedHelpFiles(help);
+        const QString log = bin.filePath("started");
+        if (!opener.isEmpty()) {
+            put(bin.filePath("xdg-open"),
+                QString("#!/bin/sh\necho $$ > '%1.pid'\nprintf '%s\\n' \"$@\" > '%1'\n%2\n").arg(log, opener).toUtf8());
+            QVERIFY(QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+        appState().LangOffset = OffsetItalian;
+        auto window = std::make_unique<frmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->findChild<QAction *>("mnuHelpContents")->trigger();
+        qputenv("PATH", path);
+
+        if (!opener.isEmpty()) {
+            QTRY_COMPARE(contentOf(log), QFile::encodeName(help.filePath("helpme_it.txt")) + "\n");
+        }
+        if (ownWindow) {
+            QTRY_VERIFY(window->findChild<HelpWindow *>());
+            auto *shown = window->findChild<HelpWindow *>();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            QCOMPARE(shown->windowTitle(), QString("Aiuto"));
+            QCOMPARE(shown->text(), QString::fromUtf8(contentOf(help.filePath("helpme_it.txt"))));
+            QTRY_VERIFY(shown->isActiveWindow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!window->findChild<HelpWindow *>());
+            return;
+        }
+        // An opener still running after a while has shown the file; closing
+        // the program leaves the viewer open.
+        const bool stays = opener.contains("sleep");
+        QTest::qWait(stays ? 3500 : 500);
+        QVERIFY(!window->findChild<HelpWindow *>());
+        window.reset();
+        if (stays) {
+            const pid_t pid = pid_t(contentOf(log + ".pid").trimmed().toLong());
+            QVERIFY(pid > 0);
+            QCOMPARE(::kill(pid, 0), 0);
+            ::kill(pid, SIGTERM);
+        }
+#endif
     }
 
     void helpFileMissingIsReported()
