@@ -806,6 +806,44 @@ private slots:
         QTRY_COMPARE(window.portPanel(), QString("/dev/pts/7:19200,N,8,1"));
     }
 
+    // Each help text explains every command of the File menu by its name in
+    // that language ("File > Archive…"), dropping files on the window, and
+    // the companion's commands.
+    void helpTextsCoverEveryCommand_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("dropping");
+        QTest::newRow("English") << 0 << "helpme_gb.txt"
+                                 << "Drag";
+        QTest::newRow("German") << 1000 << "helpme_de.txt"
+                                << "gezogen";
+        QTest::newRow("Spanish") << 2000 << "helpme_es.txt"
+                                 << "arrastrado";
+        QTest::newRow("Italian") << 3000 << "helpme_it.txt"
+                                 << "trascinato";
+    }
+    void helpTextsCoverEveryCommand()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, file);
+        QFETCH(QString, dropping);
+        appState().LangOffset = qint16(offset);
+        frmMain window;
+        const QString help
+            = QString::fromUtf8(contentOf(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + file)).simplified();
+        auto *menu = window.findChild<QMenu *>("mnuFile");
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator() || item->objectName() == "mnuFileExit")
+                continue;
+            const QString command = menu->title() + " > " + item->text();
+            QVERIFY2(help.contains(command), qPrintable(command));
+        }
+        QVERIFY(help.contains(dropping));
+        for (const char *command : { "decode", "encode", "pdf" })
+            QVERIFY2(help.contains(QString("orlo-stelvo-qvl ") + command), command);
+    }
+
     void helpFileFollowsTheLanguage_data()
     {
         addHelpFileRows();
