@@ -37,5 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ProtocolEncoding again = ProtocolFormat::encode(plain);
     if (decodesCleanly(stored) && (again.unstorable || again.bytes != stored))
         std::abort();
+    // The plain-text measure takes any bytes too; its shares are shares.
+    const ProtocolFormat::PlainTextScore score = ProtocolFormat::plainTextScore(stored);
+    if (score.asStored < 0 || score.asStored > 1 || score.decoded < 0 || score.decoded > 1)
+        std::abort();
+    if (ProtocolFormat::looksLikePlainText(stored) && score.characters == 0)
+        std::abort();
     return 0;
 }

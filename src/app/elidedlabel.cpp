@@ -2,6 +2,10 @@
 
 #include <QResizeEvent>
 
+namespace {
+const QString Ellipsis(QChar(0x2026));
+}
+
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -9,11 +13,36 @@ ElidedLabel::ElidedLabel(QWidget *parent)
     setTextFormat(Qt::PlainText);
 }
 
-void ElidedLabel::setFullText(const QString &text)
+void ElidedLabel::setFullText(const QString &head, const QString &middle, const QString &tail)
 {
-    m_fullText = text;
-    setToolTip(text);
+    m_head = head;
+    m_middle = middle;
+    m_tail = tail;
+    setToolTip(fullText());
     showElided();
+    updateGeometry();
+}
+
+int ElidedLabel::chrome() const
+{
+    const QMargins margins = contentsMargins();
+    return margins.left() + margins.right() + 2 * margin() + 2 * std::max(0, indent());
+}
+
+int ElidedLabel::fullWidth() const
+{
+    return fontMetrics().horizontalAdvance(fullText()) + chrome();
+}
+
+int ElidedLabel::essentialWidth() const
+{
+    const QString essential = m_middle.isEmpty() ? m_head + m_tail : m_head + Ellipsis + m_tail;
+    return fontMetrics().horizontalAdvance(essential) + chrome();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return { fullWidth(), QLabel::sizeHint().height() };
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -29,6 +58,25 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::showElided()
 {
-    const int room = contentsRect().width() - 2 * margin() - 2 * indent();
-    setText(fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, std::max(0, room)));
+    const QFontMetrics metrics = fontMetrics();
+    const int room = std::max(0, width() - chrome());
+    const QString whole = fullText();
+    if (metrics.horizontalAdvance(whole) <= room) {
+        setText(whole);
+        return;
+    }
+    if (essentialWidth() - chrome() <= room) {
+        // Kerning across the joins may add a pixel: shorten until it fits.
+        for (int middleRoom = room - metrics.horizontalAdvance(m_head + m_tail); middleRoom >= 0; --middleRoom) {
+            QString middle = metrics.elidedText(m_middle, Qt::ElideMiddle, middleRoom);
+            if (middle.isEmpty())
+                middle = Ellipsis;
+            const QString shown = m_head + middle + m_tail;
+            if (metrics.horizontalAdvance(shown) <= room) {
+                setText(shown);
+                return;
+            }
+        }
+    }
+    setText(metrics.elidedText(whole, Qt::ElideRight, room));
 }

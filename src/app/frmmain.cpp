@@ -1,12 +1,12 @@
 #include "app/frmmain.h"
 #include "ui_frmmain.h"
 
-#include "app/appstate.h"
 #include "app/apppaths.h"
-#include "app/elidedlabel.h"
+#include "app/appstate.h"
 #include "app/helpopener.h"
 #include "app/helpwindow.h"
 #include "app/settingsstore.h"
+#include "app/statuspanels.h"
 #include "app/twips.h"
 #include "app/windoworder.h"
 #include "archive/frmarchive.h"
@@ -22,11 +22,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -98,10 +97,11 @@ frmMain::frmMain(QWidget *parent)
     m_windowOrder = new WindowOrder(this);
     LocalizeForm(*this);
 
-    m_documentPanel = new ElidedLabel(this);
-    m_portPanel = new QLabel(this);
-    statusBar()->addWidget(m_documentPanel, 1);
-    statusBar()->addPermanentWidget(m_portPanel);
+    m_panels = new StatusPanels(this);
+    statusBar()->addWidget(m_panels, 1);
+    // The default window is just wide enough for both panels in every
+    // language; the window's frame resizes it as well as a grip would.
+    statusBar()->setSizeGripEnabled(false);
 
     const qreal dpi = logicalDpiX();
     setMinimumSize(twipsToPixels(MinimumWidth, dpi), twipsToPixels(MinimumHeight, dpi));
@@ -138,15 +138,28 @@ QString frmMain::documentPanel() const
 
 QString frmMain::documentPanelShown() const
 {
-    return m_documentPanel->fullText();
+    return m_panels->documentText();
 }
 
 void frmMain::showDocumentPanel()
 {
-    // A file's path stays in sight; the state texts need no marker.
-    const bool marked = appState().DataUnsaved != FlagFalse && m_documentText != ResText(1076)
-        && m_documentText != ResText(1077);
-    m_documentPanel->setFullText(marked ? ResText(1120).arg(m_documentText) : m_documentText);
+    if (m_documentText == ResText(1076) || m_documentText == ResText(1077)) {
+        m_panels->setDocument(m_documentText, {}, {});
+        return;
+    }
+    // A path: the state marker and the file's name stay whole, the folder
+    // gives way when the room is short.
+    const qsizetype cut
+        = std::max(m_documentText.lastIndexOf(QLatin1Char('/')), m_documentText.lastIndexOf(QDir::separator()));
+    const QString folder = cut > 0 ? m_documentText.left(cut) : QString();
+    QString head, tail = m_documentText.mid(folder.size());
+    if (appState().DataUnsaved != FlagFalse) {
+        const QString marker = ResText(1120);
+        const qsizetype at = marker.indexOf(QStringLiteral("%1"));
+        head = marker.left(at);
+        tail += marker.mid(at + 2);
+    }
+    m_panels->setDocument(head, folder, tail);
 }
 
 void frmMain::noticeEdit()
@@ -234,21 +247,23 @@ void frmMain::UpdatePortPanel()
 {
     const QString secret = ReadSetting(QStringLiteral("Secret"), QString());
     const QString parameters = secret.trimmed().isEmpty()
-                                   ? ReadSetting(QStringLiteral("Parameters"), QStringLiteral("19200,N,8,1"))
-                                   : secret;
-    m_portPanel->setText(ReadSetting(QStringLiteral("ComPort"), QStringLiteral("COM1")) + QLatin1Char(':') + parameters);
+        ? ReadSetting(QStringLiteral("Parameters"), QStringLiteral("19200,N,8,1"))
+        : secret;
+    // A long port name (a pseudo-terminal, an adapter's stable path) gives way
+    // in its middle; the parameters stay whole.
+    m_panels->setPort(
+        {}, ReadSetting(QStringLiteral("ComPort"), QStringLiteral("COM1")), QLatin1Char(':') + parameters);
 }
 
 QString frmMain::portPanel() const
 {
-    return m_portPanel->text();
+    return m_panels->portText();
 }
 
 frmMain::UnsavedAnswer frmMain::askAboutUnsavedData()
 {
-    const auto answer = QMessageBox::warning(this, ResText(1071), ResText(1070),
-                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                             QMessageBox::Yes);
+    const auto answer = QMessageBox::warning(
+        this, ResText(1071), ResText(1070), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return UnsavedAnswer::Save;
     if (answer == QMessageBox::No)
@@ -287,7 +302,7 @@ void frmMain::connectCommands()
     connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::runHelp);
     connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::runAbout);
     connect(m_ui->tbToolBar, &QToolBar::actionTriggered, this,
-            [this](QAction *button) { runToolbarKey(button->property("Key").toString()); });
+        [this](QAction *button) { runToolbarKey(button->property("Key").toString()); });
 }
 
 void frmMain::runToolbarKey(const QString &key)
@@ -383,11 +398,12 @@ void frmMain::runHelp()
         QMessageBox::warning(this, ResText(1071), ResText(1088).arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (openHelpFile(path))
-        return;
-    // No program for text files could be started: the help is shown here.
-    auto *window = new HelpWindow(path, this);
-    window->show();
+    // Without a program for text files the help is shown here.
+    openHelpFile(path, this, [this, path] {
+        auto *window = new HelpWindow(path, this);
+        window->show();
+        window->activateWindow();
+    });
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -425,9 +441,9 @@ void frmMain::restorePlacement()
 {
     const qreal dpi = logicalDpiX();
     const QRect stored(twipsToPixels(placementSetting(QStringLiteral("MainLeft"), DefaultLeft), dpi),
-                       twipsToPixels(placementSetting(QStringLiteral("MainTop"), DefaultTop), dpi),
-                       twipsToPixels(placementSetting(QStringLiteral("MainWidth"), DefaultWidth), dpi),
-                       twipsToPixels(placementSetting(QStringLiteral("MainHeight"), DefaultHeight), dpi));
+        twipsToPixels(placementSetting(QStringLiteral("MainTop"), DefaultTop), dpi),
+        twipsToPixels(placementSetting(QStringLiteral("MainWidth"), DefaultWidth), dpi),
+        twipsToPixels(placementSetting(QStringLiteral("MainHeight"), DefaultHeight), dpi));
     const QRect placed = onSomeScreen(stored);
     resize(placed.size().expandedTo(minimumSize()));
     move(placed.topLeft());

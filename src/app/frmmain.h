@@ -6,9 +6,8 @@
 #include <QMainWindow>
 #include <memory>
 
-class ElidedLabel;
 class ProtocolView;
-class QLabel;
+class StatusPanels;
 class WindowOrder;
 
 namespace Ui {
@@ -82,8 +81,7 @@ private:
     void showDocumentPanel();
 
     std::unique_ptr<Ui::frmMain> m_ui;
-    ElidedLabel *m_documentPanel = nullptr;
+    StatusPanels *m_panels = nullptr;
     QString m_documentText;
-    QLabel *m_portPanel = nullptr;
     WindowOrder *m_windowOrder = nullptr;
 };

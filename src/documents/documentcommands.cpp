@@ -85,20 +85,52 @@ void rememberFile(frmMain &window, const QString &path)
 // Asked before a file that cannot be a protocol replaces the view's text.
 bool openAnyway(frmMain &window, const QString &path)
 {
-    const auto answer = QMessageBox::warning(&window, ResText(1071),
-        ResText(1121).arg(QDir::toNativeSeparators(path)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = QMessageBox::warning(&window, ResText(1071), ResText(1121).arg(QDir::toNativeSeparators(path)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
+}
+
+// Asked before a text file (a decoded protocol, say) would open as the
+// garbage that decoding makes of it.
+bool openAsText(frmMain &window)
+{
+    const auto answer = QMessageBox::question(
+        &window, ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes;
+}
+
+// The view holds the text of a file that is no protocol file: unsaved, with
+// no file name, so that Save asks for one.
+void takeAsUnsavedText(frmMain &window, const QString &path)
+{
+    AppState &state = appState();
+    state.NoData = FlagFalse;
+    state.DataUnsaved = FlagTrue;
+    state.CurrentFile.clear();
+    // The save dialog starts where the text came from.
+    QString directory = QFileInfo(path).absolutePath();
+    if (!directory.endsWith(QLatin1Char('/')))
+        directory += QLatin1Char('/');
+    state.WorkDir = QDir::toNativeSeparators(directory);
+    window.setDocumentPanel(ResText(1076));
 }
 
 void openChosenFile(frmMain &window, const QString &path)
 {
     BusyCursor busy;
-    const ProtocolFileResult result = ProtocolFile::open(path, [&] {
-        busy.hide();
-        const bool yes = openAnyway(window, path);
-        busy.show();
-        return yes;
-    });
+    // The questions come without the wait cursor.
+    const auto asked = [&busy](const std::function<bool()> &question) {
+        return [&busy, question] {
+            busy.hide();
+            const bool yes = question();
+            busy.show();
+            return yes;
+        };
+    };
+    OpenQuestions questions;
+    questions.openAsText = asked([&] { return openAsText(window); });
+    questions.openAnyway = asked([&] { return openAnyway(window, path); });
+    const ProtocolFileResult result = ProtocolFile::open(path, questions);
     if (!result.ok()) {
         busy.hide();
         reportFailure(window, result);
@@ -108,6 +140,10 @@ void openChosenFile(frmMain &window, const QString &path)
     if (!window.textView().loadFromFile(WorkingFile(), &reason)) {
         busy.hide();
         warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
+        return;
+    }
+    if (result.asText) {
+        takeAsUnsavedText(window, path);
         return;
     }
     AppState &state = appState();

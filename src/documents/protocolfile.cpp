@@ -1,10 +1,12 @@
 #include "documents/protocolfile.h"
 
+#include "documents/cp1252.h"
 #include "documents/protocolformat.h"
 #include "documents/targetfile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 const QString Extension = QStringLiteral(".qvl");
@@ -24,6 +26,30 @@ bool isWorkingFile(const QString &target)
 {
     const QString workingFile = QFileInfo(WorkingFile()).canonicalFilePath();
     return !workingFile.isEmpty() && QFileInfo(target).canonicalFilePath() == workingFile;
+}
+
+// A text file's own text as the working file holds it: Windows-1252, lines
+// ended by CR LF. A file in UTF-8 (as most text files on Linux) is converted
+// when all of its characters have a code there; any other is taken as it is.
+QByteArray workingText(const QByteArray &file)
+{
+    QByteArray text = file;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(file);
+    if (!utf8.hasError() && decoded.size() != file.size()) {
+        Cp1252Encoding encoded = toCp1252(decoded);
+        if (!encoded.firstUnencodable)
+            text = std::move(encoded.bytes);
+    }
+    // A line feed without a CR before it ends a line as well.
+    QByteArray lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            lines += '\r';
+        lines += text[i];
+    }
+    return lines;
 }
 } // namespace
 
@@ -70,7 +96,7 @@ ProtocolFileResult save(QByteArrayView text, const QString &target)
     return writeStored(target, encoded.bytes);
 }
 
-ProtocolFileResult open(const QString &source, const std::function<bool()> &openAnyway)
+ProtocolFileResult open(const QString &source, const OpenQuestions &questions)
 {
     using Status = ProtocolFileResult::Status;
     QFile file(source);
@@ -81,12 +107,20 @@ ProtocolFileResult open(const QString &source, const std::function<bool()> &open
         return failure(Status::SourceFailed, source, file.errorString());
     file.close();
 
-    if (openAnyway && ProtocolFormat::looksForeign(stored) && !openAnyway())
+    bool asText = false;
+    if (questions.openAsText && ProtocolFormat::looksLikePlainText(stored)) {
+        if (!questions.openAsText())
+            return failure(Status::Declined, source);
+        asText = true;
+    } else if (questions.openAnyway && ProtocolFormat::looksForeign(stored) && !questions.openAnyway()) {
         return failure(Status::Declined, source);
+    }
     QString reason;
-    if (!writeWorkingFile(ProtocolFormat::decode(stored), &reason))
+    if (!writeWorkingFile(asText ? workingText(stored) : ProtocolFormat::decode(stored), &reason))
         return failure(Status::WorkingFileFailed, WorkingFile(), reason);
-    return {};
+    ProtocolFileResult result;
+    result.asText = asText;
+    return result;
 }
 
 } // namespace ProtocolFile

@@ -24,8 +24,20 @@ struct ProtocolFileResult
     QString path; // the file concerned
     QString reason; // the system's words, when it gave any
     TextPosition position; // for Unstorable
+    bool asText = false; // open: the file's own text went into the working file
 
     bool ok() const { return status == Status::Done; }
+};
+
+// The questions Open asks before a file that is no protocol file replaces
+// anything; each returns the user's Yes. A question left empty is not asked:
+// the file is then opened as a protocol all the same.
+struct OpenQuestions
+{
+    // The file reads as plain text and decoded much worse: take its own text?
+    std::function<bool()> openAsText;
+    // The file cannot have been written as a protocol: open it anyway?
+    std::function<bool()> openAnyway;
 };
 
 namespace ProtocolFile {
@@ -39,8 +51,9 @@ ProtocolFileResult save(QByteArrayView text, const QString &target);
 // Replaces `target` by the bytes of a protocol file, only once all of them
 // were written.
 ProtocolFileResult writeStored(const QString &target, QByteArrayView bytes);
-// Copies `source` by the line rule into the working file. When the file does
-// not look like a protocol (ProtocolFormat::looksForeign), openAnyway decides
-// first; without it such a file is opened all the same.
-ProtocolFileResult open(const QString &source, const std::function<bool()> &openAnyway = {});
+// Copies `source` by the line rule into the working file. A file that reads
+// as plain text (ProtocolFormat::looksLikePlainText) is asked about first, and
+// on Yes its own text goes into the working file instead; a file that does
+// not look like a protocol (ProtocolFormat::looksForeign) is asked about too.
+ProtocolFileResult open(const QString &source, const OpenQuestions &questions = {});
 } // namespace ProtocolFile

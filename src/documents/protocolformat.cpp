@@ -27,6 +27,79 @@ qsizetype firstBreakingByte(const char *line, qsizetype length)
     }
     return -1;
 }
+
+// The characters that plain text hardly ever holds: control characters other
+// than the tab, DEL, and the codes 128 to 159 apart from the euro sign, the
+// quotation marks, the dashes and the ellipsis. Scrambling turns every space,
+// most digits and most punctuation into these.
+bool isRareInText(unsigned char byte)
+{
+    switch (byte) {
+    case 0x80: // euro sign
+    case 0x84: // low double quotation mark
+    case 0x85: // ellipsis
+    case 0x91: // single and double quotation marks
+    case 0x92:
+    case 0x93:
+    case 0x94:
+    case 0x96: // en and em dash
+    case 0x97:
+        return false;
+    default:
+        return (byte < 32 && byte != '\t') || (byte >= 0x7f && byte <= 0x9f);
+    }
+}
+
+// The length of the UTF-8 sequence that a lead byte starts, or 0.
+qsizetype utf8Length(unsigned char lead)
+{
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return 2;
+    if (lead >= 0xe0 && lead <= 0xef)
+        return 3;
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return 4;
+    return 0;
+}
+
+// The length of a well-formed UTF-8 sequence of two to four bytes at `at`, or 0.
+qsizetype utf8SequenceAt(QByteArrayView bytes, qsizetype at)
+{
+    const qsizetype length = utf8Length(static_cast<unsigned char>(bytes[at]));
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    for (qsizetype i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(bytes[at + i]) & 0xc0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+struct Tally
+{
+    qsizetype characters = 0;
+    qsizetype rare = 0;
+
+    void add(QByteArrayView line, bool skipLineFeeds)
+    {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (skipLineFeeds && line[i] == LF)
+                continue; // a text file's line end
+            ++characters;
+            if (const qsizetype sequence = utf8SequenceAt(line, i))
+                i += sequence - 1;
+            else
+                rare += isRareInText(static_cast<unsigned char>(line[i])) ? 1 : 0;
+        }
+    }
+    double share() const { return characters ? double(rare) / double(characters) : 0.0; }
+};
+
+// A text file may hold a few rare signs; a protocol file as it is holds them
+// in a quarter or more of its characters, and so does a text file decoded.
+// Measured over generated protocols (tst_protocolformat).
+constexpr double MostRareInText = 0.05;
+constexpr double MuchWorse = 0.10;
 } // namespace
 
 namespace ProtocolFormat {
@@ -129,6 +202,29 @@ bool looksForeign(QByteArrayView stored)
             return true;
     }
     return false;
+}
+
+PlainTextScore plainTextScore(QByteArrayView stored)
+{
+    Tally asStored, decoded;
+    QByteArray plain;
+    LineReader reader(stored);
+    while (!reader.atEnd()) {
+        const QByteArrayView line = reader.readLine();
+        if (isPageBreakLine(line))
+            continue; // stored as they are: they read the same either way
+        asStored.add(line, true);
+        plain.resize(line.size());
+        scrambleLine(line.data(), plain.data(), line.size());
+        decoded.add(plain, false);
+    }
+    return { asStored.share(), decoded.share(), asStored.characters };
+}
+
+bool looksLikePlainText(QByteArrayView stored)
+{
+    const PlainTextScore score = plainTextScore(stored);
+    return score.characters > 0 && score.asStored <= MostRareInText && score.decoded >= score.asStored + MuchWorse;
 }
 
 } // namespace ProtocolFormat

@@ -43,4 +43,23 @@ LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check);
 // control character other than a tab. Pictures, text files and damaged
 // protocols do; what the program saves (and what the download gives) never.
 bool looksForeign(QByteArrayView stored);
+
+// How a file's characters read, outside page-break lines and line ends: the
+// share of those that plain text hardly ever holds (control characters other
+// than the tab, and the rarer signs of codes 128 to 159), as the bytes are and
+// as Open would decode them. A UTF-8 sequence counts as one ordinary
+// character, so text files written in UTF-8 read as text too.
+struct PlainTextScore
+{
+    double asStored = 0;
+    double decoded = 0;
+    qsizetype characters = 0; // measured, as stored
+};
+PlainTextScore plainTextScore(QByteArrayView stored);
+// True when the bytes read as plain text and their decoded form reads much
+// worse: a text file, such as a decoded protocol, and not a protocol file.
+// Scrambling turns spaces, digits and punctuation into rare signs, so a
+// protocol file reads badly as it is and well decoded; a text file the other
+// way round.
+bool looksLikePlainText(QByteArrayView stored);
 } // namespace ProtocolFormat

@@ -4,30 +4,34 @@
 #include "app/helpwindow.h"
 #include "app/settingsstore.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QTemporaryDir>
-#include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
-#include <QTemporaryDir>
-#include <QMenu>
-#include <QLabel>
+
+#ifndef Q_OS_WIN
+#include <signal.h>
+#endif
 
 namespace {
 // Answers the next message box with the given button, recording its texts.
@@ -44,7 +48,7 @@ void answerNextBox(QMessageBox::StandardButton answer, BoxAnswer *seen = nullptr
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         if (seen)
-            *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            *seen = { box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
         box->button(answer)->click();
     });
 }
@@ -84,7 +88,7 @@ void addHelpFileRows()
 // The help files of the build, in a directory Help is pointed at.
 void useShippedHelpFiles(const QTemporaryDir &dir)
 {
-    for (const char *name : {"helpme_gb.txt", "helpme_de.txt", "helpme_es.txt", "helpme_it.txt"})
+    for (const char *name : { "helpme_gb.txt", "helpme_de.txt", "helpme_es.txt", "helpme_it.txt" })
         QVERIFY(QFile::copy(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + name, dir.filePath(name)));
     setHelpDirectoryForTesting(dir.path());
 }
@@ -92,6 +96,16 @@ void useShippedHelpFiles(const QTemporaryDir &dir)
 int px(int twips)
 {
     return qRound(twips * 96.0 / 1440);
+}
+
+// Whether `shown` is `whole` or `whole` with a middle part replaced by an ellipsis.
+bool isShortenedInTheMiddle(const QString &shown, const QString &whole)
+{
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    if (cut < 0)
+        return shown == whole;
+    const QString start = shown.left(cut), end = shown.mid(cut + 1);
+    return whole.startsWith(start) && whole.endsWith(end) && start.size() + end.size() < whole.size();
 }
 } // namespace
 
@@ -135,14 +149,15 @@ private slots:
             for (QAction *item : title->menu()->actions())
                 menus << (item->isSeparator() ? "-" : item->text());
         }
-        QCOMPARE(menus, (QStringList{"Datei", "Laden", "Öffnen", "Speichern", "Schließen", "-", "Drucken", "-",
-                                     "Firmenname eingeben", "Einstellungen", "Archiv…", "-", "Beenden",
-                                     "?", "Hilfe", "-", "Info"}));
+        QCOMPARE(menus,
+            (QStringList { "Datei", "Laden", "Öffnen", "Speichern", "Schließen", "-", "Drucken", "-",
+                "Firmenname eingeben", "Einstellungen", "Archiv…", "-", "Beenden", "?", "Hilfe", "-", "Info" }));
         QStringList tools;
         for (QAction *button : window.findChild<QToolBar *>("tbToolBar")->actions())
             tools << (button->isSeparator() ? "-" : button->property("Key").toString() + "=" + button->toolTip());
-        QCOMPARE(tools, (QStringList{"-", "Öffnen=Öffnen", "Laden=Laden", "Speichern=Speichern", "-",
-                                     "Drucken=Drucken", "-", "-"}));
+        QCOMPARE(tools,
+            (QStringList {
+                "-", "Öffnen=Öffnen", "Laden=Laden", "Speichern=Speichern", "-", "Drucken=Drucken", "-", "-" }));
         QCOMPARE(window.documentPanel(), QString("Keine Daten"));
         QCOMPARE(window.windowTitle(), QString("Quarnel Stelvo"));
     }
@@ -153,9 +168,18 @@ private slots:
         QTest::addColumn<QString>("parameters");
         QTest::addColumn<QString>("secret");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("override wins") << "COM3" << "1200,N,8,2" << "2400,O,8,1" << "COM3:2400,O,8,1";
-        QTest::newRow("blank override ignored") << "COM2" << "1200,N,8,2" << "   " << "COM2:1200,N,8,2";
-        QTest::newRow("override kept untrimmed") << "COM1" << "" << " 2400,O,8,1" << "COM1: 2400,O,8,1";
+        QTest::newRow("override wins") << "COM3"
+                                       << "1200,N,8,2"
+                                       << "2400,O,8,1"
+                                       << "COM3:2400,O,8,1";
+        QTest::newRow("blank override ignored") << "COM2"
+                                                << "1200,N,8,2"
+                                                << "   "
+                                                << "COM2:1200,N,8,2";
+        QTest::newRow("override kept untrimmed") << "COM1"
+                                                 << ""
+                                                 << " 2400,O,8,1"
+                                                 << "COM1: 2400,O,8,1";
     }
     void portPanel()
     {
@@ -230,8 +254,10 @@ private slots:
     {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("width");
-        QTest::newRow("garbage") << "left edge" << "wide";
-        QTest::newRow("off every screen") << "9999999" << "6500";
+        QTest::newRow("garbage") << "left edge"
+                                 << "wide";
+        QTest::newRow("off every screen") << "9999999"
+                                          << "6500";
     }
     void badPlacementFallsBack()
     {
@@ -290,7 +316,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, closes);
-        for (bool viaExit : {true, false}) {
+        for (bool viaExit : { true, false }) {
             frmMain window;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -313,10 +339,10 @@ private slots:
             return QString(); // cancelled
         });
         appState().NoData = FlagFalse; // Save shows its dialog
-        for (const char *key : {"Öffnen", "Speichern", "Drucken", "Unknown"})
+        for (const char *key : { "Öffnen", "Speichern", "Drucken", "Unknown" })
             window.runToolbarKey(QString::fromUtf8(key)); // Print does nothing for an empty view
         ProtocolFileDialog::setHookForTesting({});
-        QCOMPARE(dialogs, (QStringList{"open", "save"}));
+        QCOMPARE(dialogs, (QStringList { "open", "save" }));
     }
 
     void unloadClosesTheOtherWindowsLastOpenedFirst()
@@ -327,14 +353,14 @@ private slots:
         QStringList closed;
         // Made in one order and opened in another, so that neither decides.
         std::vector<std::unique_ptr<NotingWindow>> others;
-        for (const char *name : {"A", "B", "C", "D", "E"})
+        for (const char *name : { "A", "B", "C", "D", "E" })
             others.push_back(std::make_unique<NotingWindow>(name, closed));
-        for (int opened : {2, 0, 4, 1, 3})
+        for (int opened : { 2, 0, 4, 1, 3 })
             others[opened]->show();
         others[0]->hide();
         others[0]->show(); // opened once more, so now the last
         QVERIFY(window.close());
-        QCOMPARE(closed, (QStringList{"A", "D", "B", "E", "C"}));
+        QCOMPARE(closed, (QStringList { "A", "D", "B", "E", "C" }));
     }
 
     // Exit, Yes with a downloaded protocol: it is saved and the window stays;
@@ -366,9 +392,10 @@ private slots:
         QCOMPARE(appState().DataUnsaved, FlagFalse);
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), ProtocolFormat::encode("Naht 1: 350 \xb0"
-                                                         "C\r\nNaht 2: 12 \xb5m\r\n")
-                                      .bytes);
+        QCOMPARE(saved.readAll(),
+            ProtocolFormat::encode("Naht 1: 350 \xb0"
+                                   "C\r\nNaht 2: 12 \xb5m\r\n")
+                .bytes);
         QCOMPARE(window.documentPanel(), QDir::toNativeSeparators(target));
 
         QTimer unexpected; // a question now would be a fault: it is answered Cancel and counted
@@ -412,7 +439,7 @@ private slots:
         window.findChild<QAction *>("mnuHelpContents")->trigger();
         setHelpOpenerForTesting({});
         setHelpDirectoryForTesting({});
-        QCOMPARE(handed, QStringList{dir.filePath(file)});
+        QCOMPARE(handed, QStringList { dir.filePath(file) });
         QVERIFY(!window.findChild<HelpWindow *>()); // the desktop's viewer shows it
     }
 
@@ -443,6 +470,74 @@ private slots:
         QCOMPARE(help->text(), QString::fromUtf8((german.seek(0), german.readAll())));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!window.findChild<HelpWindow *>());
+    }
+
+    // The desktop's opener (xdg-open) is started on the help file itself; one
+    // that cannot be started or ends with a failure status (installed, but no
+    // viewer for text files) counts as missing, and the help shows in the
+    // program's own window, which Esc closes. A fake opener on PATH stands in.
+    void helpOpenerThatFailsShowsTheOwnWindow_data()
+    {
+        QTest::addColumn<QString>("opener"); // the script's body; empty: none on PATH
+        QTest::addColumn<bool>("ownWindow");
+        QTest::newRow("viewer shown") << "exit 0" << false;
+        QTest::newRow("viewer in the foreground") << "exec sleep 60" << false;
+        QTest::newRow("no viewer") << "echo 'xdg-open: no method available' >&2; exit 3" << true;
+        QTest::newRow("fails after a moment") << "sleep 0.3; exit 4" << true;
+        QTest::newRow("killed") << "kill -9 $$" << true;
+        QTest::newRow("not installed") << "" << true;
+    }
+    void helpOpenerThatFailsShowsTheOwnWindow()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows shows help files with Notepad");
+#else
+        QFETCH(QString, opener);
+        QFETCH(bool, ownWindow);
+        QTemporaryDir help, bin;
+        useShippedHelpFiles(help);
+        const QString log = bin.filePath("started");
+        if (!opener.isEmpty()) {
+            put(bin.filePath("xdg-open"),
+                QString("#!/bin/sh\necho $$ > '%1.pid'\nprintf '%s\\n' \"$@\" > '%1'\n%2\n").arg(log, opener).toUtf8());
+            QVERIFY(QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+        appState().LangOffset = OffsetItalian;
+        auto window = std::make_unique<frmMain>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->findChild<QAction *>("mnuHelpContents")->trigger();
+        qputenv("PATH", path);
+
+        if (!opener.isEmpty()) {
+            QTRY_COMPARE(contentOf(log), QFile::encodeName(help.filePath("helpme_it.txt")) + "\n");
+        }
+        if (ownWindow) {
+            QTRY_VERIFY(window->findChild<HelpWindow *>());
+            auto *shown = window->findChild<HelpWindow *>();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            QCOMPARE(shown->windowTitle(), QString("Aiuto"));
+            QCOMPARE(shown->text(), QString::fromUtf8(contentOf(help.filePath("helpme_it.txt"))));
+            QTRY_VERIFY(shown->isActiveWindow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!window->findChild<HelpWindow *>());
+            return;
+        }
+        // An opener still running after a while has shown the file; closing
+        // the program leaves the viewer open.
+        const bool stays = opener.contains("sleep");
+        QTest::qWait(stays ? 3500 : 500);
+        QVERIFY(!window->findChild<HelpWindow *>());
+        window.reset();
+        if (stays) {
+            const pid_t pid = pid_t(contentOf(log + ".pid").trimmed().toLong());
+            QVERIFY(pid > 0);
+            QCOMPARE(::kill(pid, 0), 0);
+            ::kill(pid, SIGTERM);
+        }
+#endif
     }
 
     void helpFileMissingIsReported()
@@ -511,7 +606,7 @@ private slots:
         QTest::keyClick(button, Qt::Key_Return);
         QCOMPARE(seen.text, ResText(1070));
         ProtocolFileDialog::setHookForTesting({});
-        QCOMPARE(dialogs, QStringList{"open"});
+        QCOMPARE(dialogs, QStringList { "open" });
     }
 
     void toolbarButtonsAreAnnouncedInTheChosenLanguage()
@@ -525,7 +620,7 @@ private slots:
             if (!action->isSeparator())
                 names << toolbar->widgetForAction(action)->accessibleName();
         }
-        QCOMPARE(names, (QStringList{"Abrir", "Descargar", "Guardar", "Imprimir"}));
+        QCOMPARE(names, (QStringList { "Abrir", "Descargar", "Guardar", "Imprimir" }));
     }
 
     // The view wraps at 9000 twips, not at the edge of the narrower default
@@ -589,6 +684,109 @@ private slots:
         QCOMPARE(window.documentPanel(), path);
     }
 
+    // The default window with a long adapter path as its port: both panels
+    // stay in sight and share the row. Panel 1 keeps its state word and the
+    // file's name whole and shortens only the folder; panel 2 shortens only
+    // its port name. The whole texts are the tool tips.
+    void statusPanelsShareTheRow_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("port");
+        const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        const QList<QPair<const char *, int>> languages { { "English", OffsetEnglish }, { "German", OffsetGerman },
+            { "Spanish", OffsetSpanish }, { "Italian", OffsetItalian } };
+        for (const auto &[language, offset] : languages) {
+            QTest::addRow("%s, no data", language) << offset << false << false << adapter;
+            QTest::addRow("%s, typed text", language) << offset << false << true << adapter;
+            QTest::addRow("%s, file", language) << offset << true << false << adapter;
+            QTest::addRow("%s, file edited", language) << offset << true << true << adapter;
+            QTest::addRow("%s, file edited, short port", language) << offset << true << true << "COM1";
+        }
+    }
+    void statusPanelsShareTheRow()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, file);
+        QFETCH(bool, edited);
+        QFETCH(QString, port);
+        const QString folder = QDir::toNativeSeparators("/home/user/Protokolle/2026/Linie 3");
+        const QString name = "2026-12-13_14-05-33_COM1.qvl";
+        WriteSetting("ComPort", port);
+        appState().LangOffset = qint16(offset);
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.width(), px(6500));
+        if (file)
+            window.setDocumentPanel(folder + QDir::separator() + name);
+        if (edited) {
+            window.activateWindow();
+            window.textView().setFocus();
+            QTRY_VERIFY(window.textView().hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        }
+        QTest::qWait(0);
+
+        // What panel 1 must show whole: the state, and the file's name.
+        QString head = ResText(edited ? 1076 : 1077), tail;
+        if (file) {
+            const QString marker = ResText(1120);
+            head = edited ? marker.left(marker.indexOf("%1")) : QString();
+            tail = QDir::separator() + name + (edited ? marker.mid(marker.indexOf("%1") + 2) : QString());
+        }
+        auto *panel1 = window.statusBar()->findChild<QLabel *>("sbPanel1");
+        auto *panel2 = window.statusBar()->findChild<QLabel *>("sbPanel2");
+        QVERIFY(panel1 && panel2);
+        QCOMPARE(panel1->toolTip(), window.documentPanelShown());
+        QCOMPARE(panel2->toolTip(), port + ":19200,N,8,1");
+        QCOMPARE(window.portPanel(), port + ":19200,N,8,1");
+        const QString shown1 = panel1->text();
+        const QString shown2 = panel2->text();
+        QVERIFY2(shown1.startsWith(head) && shown1.endsWith(tail), qPrintable(shown1));
+        if (file)
+            QVERIFY2(isShortenedInTheMiddle(shown1.mid(head.size()).chopped(tail.size()), folder), qPrintable(shown1));
+        else
+            QCOMPARE(shown1, head);
+        // The port name gives way in its middle; the parameters stay whole.
+        QVERIFY2(shown2.endsWith(":19200,N,8,1"), qPrintable(shown2));
+        QVERIFY2(isShortenedInTheMiddle(shown2.chopped(12), port), qPrintable(shown2));
+        // The panels share the row, leaving no room over: a folder and a port
+        // name that both give way keep about the same width of themselves,
+        // and one that stays whole is no wider than what the other keeps.
+        QVERIFY(panel1->width() + panel2->width() >= panel1->parentWidget()->width() - 12);
+        if (file) {
+            const QFontMetrics metrics = panel1->fontMetrics();
+            const int kept1 = metrics.horizontalAdvance(shown1.mid(head.size()).chopped(tail.size()));
+            const int kept2 = metrics.horizontalAdvance(shown2.chopped(12));
+            const int step = 2 * metrics.maxWidth();
+            const bool whole1 = shown1 == window.documentPanelShown(), whole2 = shown2 == window.portPanel();
+            const QString widths = QString("%1 / %2").arg(kept1).arg(kept2);
+            if (!whole1 && !whole2)
+                QVERIFY2(qAbs(kept1 - kept2) <= step, qPrintable(widths));
+            else if (!whole2)
+                QVERIFY2(kept1 <= kept2 + step, qPrintable(widths));
+            else if (!whole1)
+                QVERIFY2(kept2 <= kept1 + step, qPrintable(widths));
+        }
+
+        // Both in sight, side by side, each text within its panel.
+        for (QLabel *panel : { panel1, panel2 }) {
+            QVERIFY(panel->isVisible());
+            const QRect inBar(panel->mapTo(window.statusBar(), QPoint(0, 0)), panel->size());
+            QVERIFY2(window.statusBar()->rect().contains(inBar), qPrintable(panel->objectName()));
+            QVERIFY2(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width(),
+                qPrintable(panel->text()));
+        }
+        QVERIFY(panel1->mapTo(&window, QPoint(panel1->width(), 0)).x() <= panel2->mapTo(&window, QPoint(0, 0)).x());
+
+        // Given room, both show their whole texts.
+        window.resize(px(6500) * 3, window.height());
+        QTRY_COMPARE(panel2->text(), port + ":19200,N,8,1");
+        QCOMPARE(panel1->text(), window.documentPanelShown());
+    }
+
     // A port stored while the program runs (by the simulator's --use-as-port)
     // shows in panel 2 once the window is active again.
     void portPanelFollowsAPortStoredMeanwhile()
@@ -606,6 +804,44 @@ private slots:
         QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,1"));
         window.activateWindow();
         QTRY_COMPARE(window.portPanel(), QString("/dev/pts/7:19200,N,8,1"));
+    }
+
+    // Each help text explains every command of the File menu by its name in
+    // that language ("File > Archive…"), dropping files on the window, and
+    // the companion's commands.
+    void helpTextsCoverEveryCommand_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("dropping");
+        QTest::newRow("English") << 0 << "helpme_gb.txt"
+                                 << "Drag";
+        QTest::newRow("German") << 1000 << "helpme_de.txt"
+                                << "gezogen";
+        QTest::newRow("Spanish") << 2000 << "helpme_es.txt"
+                                 << "arrastrado";
+        QTest::newRow("Italian") << 3000 << "helpme_it.txt"
+                                 << "trascinato";
+    }
+    void helpTextsCoverEveryCommand()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, file);
+        QFETCH(QString, dropping);
+        appState().LangOffset = qint16(offset);
+        frmMain window;
+        const QString help
+            = QString::fromUtf8(contentOf(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + file)).simplified();
+        auto *menu = window.findChild<QMenu *>("mnuFile");
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator() || item->objectName() == "mnuFileExit")
+                continue;
+            const QString command = menu->title() + " > " + item->text();
+            QVERIFY2(help.contains(command), qPrintable(command));
+        }
+        QVERIFY(help.contains(dropping));
+        for (const char *command : { "decode", "encode", "pdf" })
+            QVERIFY2(help.contains(QString("orlo-stelvo-qvl ") + command), command);
     }
 
     void helpFileFollowsTheLanguage_data()

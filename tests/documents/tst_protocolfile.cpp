@@ -42,6 +42,8 @@ private slots:
     void workingFileAsTargetIsRefused();
     void failedOpen_data();
     void failedOpen();
+    void textFileOpensAsItsOwnText_data();
+    void textFileOpensAsItsOwnText();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -264,6 +266,47 @@ void tst_ProtocolFile::failedOpen()
     QVERIFY(!result.reason.isEmpty());
     if (!workingFileBlocked)
         QCOMPARE(contentOf(WorkingFile()), QByteArray("kept"));
+}
+
+// Yes to "Open it as text?": the working file gets the file's own text in its
+// own form, Windows-1252 with CR LF; a UTF-8 file is converted when it can be.
+void tst_ProtocolFile::textFileOpensAsItsOwnText_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("working");
+    const QByteArray cp1252 = "Naht 1: 12 \xb5m, 350 \xb0"
+                              "C\r\nPr\xfc"
+                              "fer: J. M\xfcller\r\n";
+    QTest::newRow("Windows-1252, CR LF") << cp1252 << cp1252;
+    QTest::newRow("line feeds") << QByteArray("Seam 1: ok\nSeam 2: ok\n\nend")
+                                << QByteArray("Seam 1: ok\r\nSeam 2: ok\r\n\r\nend");
+    QTest::newRow("UTF-8") << QByteArray("Naht 1: 12 \xc2\xb5m, 350 \xc2\xb0"
+                                         "C\r\nPr\xc3\xbc"
+                                         "fer: J. M\xc3\xbcller\n")
+                           << cp1252;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << QByteArray("\xef\xbb\xbf\xc2\xb1 2 mm\r\n") << QByteArray("\xb1 2 mm\r\n");
+    // A character without a Windows-1252 code: nothing is converted, nothing lost.
+    QTest::newRow("UTF-8 beyond Windows-1252")
+        << QByteArray("\xce\xa9 = 50 Ohm\r\n\xc2\xb5m\r\n") << QByteArray("\xce\xa9 = 50 Ohm\r\n\xc2\xb5m\r\n");
+}
+
+void tst_ProtocolFile::textFileOpensAsItsOwnText()
+{
+    QFETCH(QByteArray, file);
+    const QString source = path(QStringLiteral("in.txt"));
+    put(source, file);
+    QVERIFY(ProtocolFormat::looksLikePlainText(file));
+    int asked = 0;
+    OpenQuestions questions;
+    questions.openAsText = [&] { return ++asked > 0; };
+    questions.openAnyway = [&] { return ++asked > 100; };
+    const ProtocolFileResult result = ProtocolFile::open(source, questions);
+    QVERIFY(result.ok());
+    QVERIFY(result.asText);
+    QCOMPARE(asked, 1);
+    QTEST(contentOf(WorkingFile()), "working");
+    QCOMPARE(contentOf(source), file);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_ProtocolFile)

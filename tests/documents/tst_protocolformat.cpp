@@ -1,10 +1,14 @@
+#include "common/sampleprotocols.h"
 #include "common/testenv.h"
 #include "documents/codeline.h"
 #include "documents/cp1252.h"
 #include "documents/protocolformat.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(TextPosition)
 
@@ -13,6 +17,29 @@ namespace {
 const QByteArray A1("\x6e");
 const QByteArray B1("\x6d");
 const QByteArray CrLf("\r\n");
+
+QByteArray fileOfTheSources(const QString &path)
+{
+    QFile file(qEnvironmentVariable("ORLO_SOURCE_DIR") + QLatin1Char('/') + path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A protocol written with another key of codes 32 to 126, as an older
+// program might have written it.
+QByteArray legacyStyle(const QList<QByteArray> &lines)
+{
+    const QByteArray key = "Kx7!pQ_r2Zm#9TvB(eL%0aW}sN+4jH^cY8uDf=GqR$";
+    QByteArray file;
+    for (const QByteArray &line : lines) {
+        QByteArray stored = line;
+        if (!isPageBreakLine(line)) {
+            for (qsizetype i = 0; i < line.size(); ++i)
+                stored[i] = char(((key[(i + 1) % 42] ^ (uchar(line[i]) - 32)) + 32) & 0xFF);
+        }
+        file += stored + CrLf;
+    }
+    return file;
+}
 } // namespace
 
 class tst_ProtocolFormat : public QObject
@@ -30,6 +57,10 @@ private slots:
     void savedFilesNeverLookForeign();
     void foreignFiles_data();
     void foreignFiles();
+    void plainText_data();
+    void plainText();
+    void plainTextMeasuredOnGeneratedProtocols();
+    void savedCharactersNeverReadAsPlainText();
 };
 
 void tst_ProtocolFormat::encode_data()
@@ -196,6 +227,107 @@ void tst_ProtocolFormat::foreignFiles()
     QTEST(ProtocolFormat::looksForeign(stored), "foreign");
     // A tab reads as a tab wherever it stands: never foreign.
     QVERIFY(!ProtocolFormat::looksForeign(ProtocolFormat::encode("\t\ta\t").bytes));
+}
+
+void tst_ProtocolFormat::plainText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("plain");
+
+    const QByteArray decoded = SampleProtocols::protocol(7);
+    QByteArray lineFeeds = decoded;
+    lineFeeds.replace(CrLf, "\n");
+    QVERIFY(lineFeeds.contains('\f'));
+    QTest::newRow("decoded protocol") << decoded << true;
+    QTest::newRow("decoded protocol, line feeds") << QByteArray(lineFeeds).replace('\f', "") << true;
+    // Without a CR the whole file is one page-break line, which Open shows
+    // unchanged: nothing to ask.
+    QTest::newRow("decoded protocol, line feeds and a page break") << lineFeeds << false;
+    QTest::newRow("decoded protocol, UTF-8") << fromCp1252(decoded).toUtf8() << true;
+    QTest::newRow("controller's sample, line feeds") << fileOfTheSources("tools/simulator/sample-protocol.txt") << true;
+    QTest::newRow("German help text, UTF-8") << fileOfTheSources("resources/help/helpme_de.txt") << true;
+    QTest::newRow("quotation marks, dashes, ellipsis, euro")
+        << toCp1252(QStringLiteral("„Naht 3“ – ok… 12,50 €\r\n‘a’ “b” — 7\r\n")).bytes << true;
+    QTest::newRow("short text") << QByteArray("Seam 1: ok\r\n") << true;
+
+    QTest::newRow("saved protocol") << ProtocolFormat::encode(decoded).bytes << false;
+    QTest::newRow("saved letters only") << ProtocolFormat::encode("Schweissnaht\r\nOK\r\n").bytes << false;
+    QTest::newRow("legacy-style protocol")
+        << legacyStyle({ "", "WELD PROTOCOL 0815", "\f", "Seam 1  4.2 kA ok" }) << false;
+    QByteArray damaged = ProtocolFormat::encode("Weld report 12\r\nSeam 1: 4.2 kA ok\r\n").bytes;
+    damaged.replace(5, 6, "\xB3\xA7\x00\xBE\x91\xAD", 6);
+    QTest::newRow("damaged protocol") << damaged << false;
+    QByteArray noise;
+    QRandomGenerator random(11);
+    for (int i = 0; i < 4000; ++i)
+        noise += char(random.bounded(256));
+    QTest::newRow("binary data") << noise << false;
+    QTest::newRow("text with many control characters") << QByteArray("a\x01b\x02c\x03d\x04e\r\n") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("page breaks only") << QByteArray("\f\r\nPage 2\f\r\n") << false;
+}
+
+void tst_ProtocolFormat::plainText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, plain);
+    const ProtocolFormat::PlainTextScore score = ProtocolFormat::plainTextScore(bytes);
+    QVERIFY2(ProtocolFormat::looksLikePlainText(bytes) == plain,
+        qPrintable(QStringLiteral("rare as stored %1, decoded %2").arg(score.asStored).arg(score.decoded)));
+}
+
+// The measure on a few hundred generated protocols: no file that Save writes
+// from them reads as plain text, every decoded text does, and both by a wide
+// margin. The companion's decode gives exactly the decoded text.
+void tst_ProtocolFormat::plainTextMeasuredOnGeneratedProtocols()
+{
+    constexpr int Protocols = 400;
+    double savedLeast = 1, textMost = 0, textDecodedLeast = 1, savedDecodedMost = 0;
+    for (quint32 seed = 1; seed <= Protocols; ++seed) {
+        const QByteArray text = SampleProtocols::protocol(seed);
+        const ProtocolEncoding saved = ProtocolFormat::encode(text);
+        QVERIFY(!saved.unstorable);
+        QCOMPARE(ProtocolFormat::decode(saved.bytes), text);
+        const QString tag = QStringLiteral("protocol %1").arg(seed);
+        QVERIFY2(!ProtocolFormat::looksLikePlainText(saved.bytes), qPrintable(tag));
+        QVERIFY2(ProtocolFormat::looksLikePlainText(text), qPrintable(tag));
+        QVERIFY2(ProtocolFormat::looksLikePlainText(fromCp1252(text).toUtf8()), qPrintable(tag + " in UTF-8"));
+
+        const ProtocolFormat::PlainTextScore asSaved = ProtocolFormat::plainTextScore(saved.bytes);
+        const ProtocolFormat::PlainTextScore asText = ProtocolFormat::plainTextScore(text);
+        savedLeast = std::min(savedLeast, asSaved.asStored);
+        savedDecodedMost = std::max(savedDecodedMost, asSaved.decoded);
+        textMost = std::max(textMost, asText.asStored);
+        textDecodedLeast = std::min(textDecodedLeast, asText.decoded);
+    }
+    qInfo("%d protocols: rare characters in saved files %.3f or more (decoded %.3f at most); "
+          "in the decoded texts %.3f at most (decoded again %.3f or more)",
+        Protocols, savedLeast, savedDecodedMost, textMost, textDecodedLeast);
+    // Thresholds: at most 0.05 as stored, and decoded at least 0.10 worse.
+    QVERIFY(savedLeast >= 4 * 0.05);
+    QVERIFY(textMost <= 0.05 / 4);
+    QVERIFY(textDecodedLeast - textMost >= 2 * 0.10);
+}
+
+// Every character the view can hold, at every key position, in a line of a
+// saved protocol: none makes the file read as plain text.
+void tst_ProtocolFormat::savedCharactersNeverReadAsPlainText()
+{
+    const QByteArray line = "  2  08:13:37  214 A    24.0 V   1.80 s   9.2 kJ  OK";
+    int stored = 0;
+    for (int code = 9; code < 256; code = code == 9 ? 32 : code + 1) {
+        for (int position = 1; position <= 42; ++position) {
+            QByteArray text = "WELD PROTOCOL\r\n" + line + "\r\n";
+            text[15 + position - 1] = char(code);
+            const ProtocolEncoding encoded = ProtocolFormat::encode(text);
+            if (encoded.unstorable)
+                continue;
+            ++stored;
+            QVERIFY2(!ProtocolFormat::looksLikePlainText(encoded.bytes),
+                qPrintable(QStringLiteral("code %1 at %2").arg(code).arg(position)));
+        }
+    }
+    QVERIFY2(stored > 200 * 42, qPrintable(QString::number(stored)));
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_ProtocolFormat)

@@ -6,6 +6,7 @@
 #include "app/frmmain.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "documents/cp1252.h"
 #include "documents/documentcommands.h"
 #include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
@@ -137,6 +138,8 @@ private slots:
     void loadingAndEmptyingAreNoEdits();
     void openCheck_data();
     void openCheck();
+    void plainTextFileOpensAsText_data();
+    void plainTextFileOpensAsText();
     void droppedProtocolFileOpens();
 
 private:
@@ -285,7 +288,8 @@ void tst_UserEdits::typedTextInAnEmptyViewSaves()
     dialogs.answers << path("typed.qvl");
     trigger("mnuFileSave");
     QCOMPARE(dialogs.shown, 1);
-    const QByteArray plain = "Naht 1\r\nNaht 2\t40 \xB0" "C";
+    const QByteArray plain = "Naht 1\r\nNaht 2\t40 \xB0"
+                             "C";
     QCOMPARE(contentOf(path("typed.qvl")), ProtocolFormat::encode(plain).bytes);
     QCOMPARE(appState().DataUnsaved, FlagFalse);
     QCOMPARE(m_window->documentPanelShown(), native("typed.qvl"));
@@ -317,14 +321,15 @@ void tst_UserEdits::openCheck_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("asks");
     QTest::newRow("a picture") << picture() << true;
-    QTest::newRow("plain text") << QByteArray("Weld report\nSeam 1: ok\nSeam 2: ok\n") << true;
     QTest::newRow("a damaged protocol") << damaged() << true;
     QTest::newRow("a protocol the program saved")
-        << ProtocolFormat::encode(QByteArray("Pr\xFC" "fung\t40 \xB5m, 20 \xB0" "C \xB1 2 \xB2 \xB3 \xA0!\r\n\f\r\np2 \f x\r\n"))
+        << ProtocolFormat::encode(QByteArray("Pr\xFC"
+                                             "fung\t40 \xB5m, 20 \xB0"
+                                             "C \xB1 2 \xB2 \xB3 \xA0!\r\n\f\r\np2 \f x\r\n"))
                .bytes
         << false;
-    QTest::newRow("legacy-style protocol") << legacyStyle({ "", "WELD PROTOCOL 0815", "\f", "Seam 1  4.2 kA ok" })
-                                           << false;
+    QTest::newRow("legacy-style protocol")
+        << legacyStyle({ "", "WELD PROTOCOL 0815", "\f", "Seam 1  4.2 kA ok" }) << false;
     QTest::newRow("an empty file") << QByteArray() << false;
 }
 
@@ -361,6 +366,109 @@ void tst_UserEdits::openCheck()
     QCOMPARE(contentOf(WorkingFile()), ProtocolFormat::decode(bytes));
     QCOMPARE(boxes.underBusyCursor, 0);
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+enum class Route { Open, Drop, CommandLine };
+Q_DECLARE_METATYPE(Route)
+
+// A text file, such as the companion's decode of a protocol, does not open
+// as the garbage that decoding makes of it: the program asks, and Yes puts the
+// file's own text in the view as unsaved text without a file name. Open, a
+// drop and the command line ask alike; the question about pictures and
+// damaged files stays for them (openCheck).
+void tst_UserEdits::plainTextFileOpensAsText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // what the view shows after Yes
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<int>("offset");
+
+    // The companion's decode gives the protocol's plain text (Windows-1252, CR LF).
+    const QString protocol = QStringLiteral("WELD PROTOCOL           Controller QS-400\r\n"
+                                            "Date 13.12.2026   14:05:33   Operator: J. Müller\r\n"
+                                            "  1  08:12:04  212 A    24,1 V   1,82 s   9,3 kJ  i.O.\r\n"
+                                            "\f\r\n"
+                                            "Vorwärmen auf 150 °C, Schichtdicke 80 µm.\r\n");
+    const QByteArray decoded = ProtocolFormat::decode(ProtocolFormat::encode(toCp1252(protocol).bytes).bytes);
+    QCOMPARE(decoded, toCp1252(protocol).bytes);
+    QTest::newRow("decoded protocol, Open") << decoded << protocol << Route::Open << int(OffsetEnglish);
+    QTest::newRow("decoded protocol, dropped, German") << decoded << protocol << Route::Drop << int(OffsetGerman);
+    QTest::newRow("decoded protocol, command line") << decoded << protocol << Route::CommandLine << int(OffsetItalian);
+    // Plain ASCII decodes into no control character: this one used to open
+    // as garbage without any question.
+    QFile sample(qEnvironmentVariable("ORLO_SOURCE_DIR") + "/tools/simulator/sample-protocol.txt");
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray ascii = sample.readAll().replace("\n", "\r\n");
+    QVERIFY(!ProtocolFormat::looksForeign(ascii));
+    QTest::newRow("decoded ASCII protocol") << ProtocolFormat::decode(ProtocolFormat::encode(ascii).bytes)
+                                            << QString::fromLatin1(ascii) << Route::Open << int(OffsetEnglish);
+    QTest::newRow("line feeds") << QByteArray("Weld report\nSeam 1: ok\nSeam 2: ok\n")
+                                << "Weld report\r\nSeam 1: ok\r\nSeam 2: ok\r\n"
+                                << Route::Open << int(OffsetEnglish);
+    QTest::newRow("UTF-8, dropped") << QStringLiteral("Schweißnaht „gut“ – 12 µm\nNaht 2: 4,2 kA\n").toUtf8()
+                                    << "Schweißnaht „gut“ – 12 µm\r\nNaht 2: 4,2 kA\r\n"
+                                    << Route::Drop << int(OffsetSpanish);
+}
+
+void tst_UserEdits::plainTextFileOpensAsText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(Route, route);
+    QFETCH(int, offset);
+    appState().LangOffset = qint16(offset);
+    put(path("protocol.txt"), bytes);
+    openProtocol("before.qvl", "what was there\r\n");
+    put(WorkingFile(), "working file before");
+    const DocumentState before = documentState(*m_window);
+    const auto openTheFile = [&] {
+        Dialogs dialogs;
+        dialogs.answers << path("protocol.txt");
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(path("protocol.txt")) });
+        switch (route) {
+        case Route::Open:
+            trigger("mnuFileOpen");
+            break;
+        case Route::Drop:
+            dropOn(m_window->textView().viewport(), &data);
+            break;
+        case Route::CommandLine:
+            OpenFileCommand(*m_window, path("protocol.txt"));
+            break;
+        }
+    };
+
+    // No: everything stays as it was.
+    Boxes boxes;
+    boxes.answers << QMessageBox::No;
+    openTheFile();
+    QTRY_COMPARE(boxes.texts, QStringList { ResText(1190) });
+    QVERIFY(documentState(*m_window) == before);
+    QCOMPARE(contentOf(WorkingFile()), QByteArray("working file before"));
+
+    // Yes: the file's own text, unsaved, with no file name.
+    boxes.answers << QMessageBox::Yes;
+    openTheFile();
+    QTRY_COMPARE(boxes.texts, (QStringList { ResText(1190), ResText(1190) }));
+    QTRY_COMPARE(m_window->textView().wholeText(), text);
+    QCOMPARE(appState().DataUnsaved, FlagTrue);
+    QCOMPARE(appState().NoData, FlagFalse);
+    QCOMPARE(appState().CurrentFile, QString());
+    QCOMPARE(appState().WorkDir, QDir::toNativeSeparators(m_dir->path() + "/"));
+    QCOMPARE(m_window->documentPanelShown(), ResText(1076));
+    QCOMPARE(boxes.underBusyCursor, 0);
+    QCOMPARE(contentOf(path("protocol.txt")), bytes);
+
+    // Save asks for a name, in the text's folder, and writes a protocol file.
+    Dialogs dialogs;
+    dialogs.answers << path("protocol.qvl");
+    trigger("mnuFileSave");
+    QCOMPARE(dialogs.shown, 1);
+    QCOMPARE(ProtocolFormat::decode(contentOf(path("protocol.qvl"))), toCp1252(text).bytes);
+    QCOMPARE(appState().CurrentFile, native("protocol.qvl"));
+    QCOMPARE(appState().DataUnsaved, FlagFalse);
+    QCOMPARE(boxes.texts.size(), 2);
 }
 
 void tst_UserEdits::droppedProtocolFileOpens()
