@@ -432,32 +432,42 @@ void tst_QvlTool::foreignInputNeedsForce_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("told");
-    const QString english = "<dir>/picture.qvl does not look like a protocol file.\n"
+    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    picture += QByteArray(400, '\x7f');
+    // What decode gives: a protocol's own text, which the program would offer to open as text.
+    const QByteArray plainText = "\r\nWELD PROTOCOL 12\r\nSeam 4, Station 2: 12.5 kA, 310 ms, ok\r\n"
+                                 "Seam 5, Station 2: 12.4 kA, 305 ms, ok\r\n";
+    const QString english = "<dir>/input.qvl does not look like a protocol file.\n"
                             "It was not converted; --force converts it all the same.\n";
+    const QString englishText = "<dir>/input.qvl looks like plain text, not a protocol file.\n"
+                                "It was not converted; --force converts it all the same.\n";
     QTest::newRow("decode") << "decode"
-                            << "C" << english;
+                            << "C" << picture << english;
     QTest::newRow("pdf") << "pdf"
-                         << "C" << english;
+                         << "C" << picture << english;
     QTest::newRow("decode, German") << "decode"
-                                    << "de_DE.UTF-8"
-                                    << "<dir>/picture.qvl sieht nicht wie eine Protokolldatei aus.\n"
+                                    << "de_DE.UTF-8" << picture
+                                    << "<dir>/input.qvl sieht nicht wie eine Protokolldatei aus.\n"
                                        "Sie wurde nicht umgewandelt; mit --force wird sie trotzdem umgewandelt.\n";
+    QTest::newRow("decode, plain text") << "decode"
+                                        << "C" << plainText << englishText;
+    QTest::newRow("pdf, plain text") << "pdf"
+                                     << "C" << plainText << englishText;
 }
 
 void tst_QvlTool::foreignInputNeedsForce()
 {
     QFETCH(QString, command);
     QFETCH(QString, language);
+    QFETCH(QByteArray, input);
     QFETCH(QString, told);
-    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
-    picture += QByteArray(400, '\x7f');
-    put(path("picture.qvl"), picture);
+    put(path("input.qvl"), input);
     put(path("out"), "kept");
     const auto arguments = [&](bool force) {
-        QStringList list = command == QLatin1String("pdf")
-            ? QStringList { "pdf", path("picture.qvl"), "-o", path("out") }
-            : QStringList { command, path("picture.qvl"), path("out") };
+        QStringList list = command == QLatin1String("pdf") ? QStringList { "pdf", path("input.qvl"), "-o", path("out") }
+                                                           : QStringList { command, path("input.qvl"), path("out") };
         if (force)
             list << "--force";
         return list;
@@ -472,7 +482,7 @@ void tst_QvlTool::foreignInputNeedsForce()
     QVERIFY2(forced.err.isEmpty(), qPrintable(forced.err));
     QCOMPARE(forced.status, 0);
     if (command == QLatin1String("decode"))
-        QCOMPARE(contentOf(path("out")), ProtocolFormat::decode(picture));
+        QCOMPARE(contentOf(path("out")), ProtocolFormat::decode(input));
     else
         QVERIFY(contentOf(path("out")).startsWith("%PDF-"));
 }
