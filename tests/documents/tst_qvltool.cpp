@@ -434,7 +434,8 @@ void tst_QvlTool::foreignInputNeedsForce_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("told");
-    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    static const char pngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    QByteArray picture(pngStart, sizeof pngStart - 1);
     picture += QByteArray(400, '\x7f');
     // What decode gives: a protocol's own text, which the program would offer to open as text.
     const QByteArray plainText = "\r\nWELD PROTOCOL 12\r\nSeam 4, Station 2: 12.5 kA, 310 ms, ok\r\n"
