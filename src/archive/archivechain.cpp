@@ -1,6 +1,7 @@
 #include "archive/archivechain.h"
 
-#include <QCryptographicHash>
+#include "archive/sha256.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -17,15 +18,17 @@ QByteArray zeroChain()
 
 QByteArray sha256Hex(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    Sha256 hash;
+    hash.add(bytes);
+    return hash.hex();
 }
 
 QByteArray chainAfter(QByteArrayView previousChain, QByteArrayView body)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(previousChain);
-    hash.addData(body);
-    return hash.result().toHex();
+    Sha256 hash;
+    hash.add(previousChain);
+    hash.add(body);
+    return hash.hex();
 }
 
 bool isHashText(QByteArrayView text)
@@ -43,7 +46,7 @@ std::optional<QByteArray> sha256OfFile(const QString &path, QString *reason)
             *reason = file.errorString();
         return std::nullopt;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray block(BlockSize, Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(block.data(), block.size());
@@ -54,7 +57,7 @@ std::optional<QByteArray> sha256OfFile(const QString &path, QString *reason)
         }
         if (got == 0)
             break;
-        hash.addData(QByteArrayView(block.constData(), got));
+        hash.add(QByteArrayView(block.constData(), got));
     }
-    return hash.result().toHex();
+    return hash.hex();
 }
