@@ -28,6 +28,7 @@ struct ArchiveVerifier::LogContent
     QHash<QString, qsizetype> lineOfFile; // the files the log names, by nameKey
     QSet<QString> unprotectedFiles; // the files the logs before protection name, by nameKey
     QSet<QByteArray> chains; // every line's chain value
+    bool logUnreadable = false; // then the head cannot be looked for
 };
 
 namespace {
@@ -145,12 +146,14 @@ ArchiveCheck ArchiveVerifier::run()
             continue;
         QString reason;
         const std::optional<QByteArray> log = contentOf(dir.filePath(name), &reason);
-        if (!log)
+        if (!log) {
             check.problems << ArchiveProblem { Kind::LogUnreadable, 0, name, reason };
-        else if (name != logName() || isUnprotectedLog(*log))
+            content.logUnreadable = content.logUnreadable || name == logName();
+        } else if (name != logName() || isUnprotectedLog(*log)) {
             countUnprotectedLog(name, *log, check, content);
-        else
+        } else {
             checkLog(*log, check, named, content);
+        }
     }
 
     QList<ArchiveProblem> fileProblems;
@@ -163,7 +166,8 @@ ArchiveCheck ArchiveVerifier::run()
     std::stable_sort(check.problems.begin(), check.problems.end(),
         [](const ArchiveProblem &a, const ArchiveProblem &b) { return a.line < b.line; });
 
-    for (const QString &name : entries) {
+    // Without the log, which files it names is not known.
+    for (const QString &name : content.logUnreadable ? QStringList() : entries) {
         const QString key = nameKey(name);
         if (!isLogFile(name) && !content.lineOfFile.contains(key) && !content.unprotectedFiles.contains(key))
             check.problems << ArchiveProblem { Kind::UnlistedFile, 0, name, {} };
@@ -267,6 +271,6 @@ bool ArchiveVerifier::checkFiles(const QList<NamedFile> &named, QList<ArchivePro
 
 void ArchiveVerifier::checkHead(const LogContent &content, ArchiveCheck &check) const
 {
-    if (m_head && m_head->isFor(m_folder) && !content.chains.contains(m_head->chain))
+    if (m_head && m_head->isFor(m_folder) && !content.logUnreadable && !content.chains.contains(m_head->chain))
         check.problems << ArchiveProblem { Kind::HeadMissing, 0, logName(), QString::fromLatin1(m_head->chain) };
 }

@@ -192,6 +192,8 @@ void tst_ArchiveVerifier::changesShow_data()
     QTest::newRow("a cut-off log, ArchiveHead of another folder")
         << "cut"
         << "other folder" << QStringList { "UnlistedFile 0 " + C };
+    QTest::newRow("a log that cannot be read") << "unreadable log"
+                                               << "written" << QStringList { "LogUnreadable 0 downloads.csv" };
     QTest::newRow("another computer appended since") << ""
                                                      << "older line" << QStringList();
     QTest::newRow("the chain written anew after an edit, with ArchiveHead")
@@ -245,6 +247,9 @@ void tst_ArchiveVerifier::changesShow()
     } else if (change == "cut") {
         lines.removeLast();
         putLog(lines);
+    } else if (change == "unreadable log") {
+        QVERIFY(QFile::remove(path(Log)));
+        QVERIFY(QFile::link(path("gone"), path(Log))); // a link to nothing
     } else if (change == "forge") {
         forge(3, ",COM1,", ",COM3,");
     }
