@@ -5,15 +5,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 constexpr char CR = 13;
+// Searching a few files costs less than starting threads for them.
+constexpr qsizetype FilesPerThread = 64;
+constexpr int MostThreads = 4;
 
 using FoldTable = std::array<char, 256>;
 
@@ -92,6 +99,8 @@ QString ProtocolSearch::patternError() const
     return m_expression.errorString();
 }
 
+// Into a buffer kept from file to file. A FIFO, and a file whose size the
+// system does not tell, are read to their end.
 bool ProtocolSearch::read(const QString &path, FileResult &result)
 {
     QFile file(path);
@@ -99,12 +108,14 @@ bool ProtocolSearch::read(const QString &path, FileResult &result)
         result.readError = file.errorString();
         return false;
     }
-    if (file.isSequential()) {
-        m_stored = file.readAll();
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (m_stored.size() < size)
+            m_stored.resize(size);
+        m_storedSize = std::max<qint64>(file.read(m_stored.data(), size), 0);
     } else {
-        m_stored.resize(file.size());
-        const qint64 got = file.read(m_stored.data(), m_stored.size());
-        m_stored.resize(std::max<qint64>(got, 0));
+        m_stored = file.readAll();
+        m_storedSize = m_stored.size();
     }
     if (file.error() != QFileDevice::NoError) {
         result.readError = file.errorString();
@@ -119,8 +130,9 @@ ProtocolSearch::FileResult ProtocolSearch::searchFile(const QString &path)
     result.path = path;
     if (!read(path, result) || !m_canMatch || !patternError().isEmpty())
         return result;
-    m_decoded.resize(ProtocolFormat::convertedSize(m_stored));
-    const LineRuleOutcome decoded = ProtocolFormat::applyLineRule(m_stored, m_decoded.data(), false);
+    const QByteArrayView stored(m_stored.constData(), m_storedSize);
+    m_decoded.resize(ProtocolFormat::convertedSize(stored));
+    const LineRuleOutcome decoded = ProtocolFormat::applyLineRule(stored, m_decoded.data(), false);
     const QByteArrayView text(m_decoded.constData(), decoded.written);
     if (m_options.regularExpression)
         findExpression(text, result.hits);
@@ -172,19 +184,63 @@ void ProtocolSearch::findExpression(QByteArrayView decoded, QList<Hit> &hits) co
     }
 }
 
+// Helpers on threads of their own, each with a search of its own, take the
+// next file as the calling thread does; the calling thread hands the results
+// over in the order of the files, as soon as each is there.
 bool ProtocolSearch::run(const QStringList &paths, const std::function<void(const FileResult &)> &onResult,
     const std::function<void(qsizetype, qsizetype)> &progress, const std::atomic_bool *cancel)
 {
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (cancel && cancel->load())
+    const qsizetype total = paths.size();
+    std::vector<FileResult> results(total);
+    std::vector<std::atomic_bool> ready(total);
+    std::atomic<qsizetype> next = 0;
+    std::atomic_bool stop = false;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    const auto searchNext = [&](ProtocolSearch &search) {
+        const qsizetype i = next++;
+        if (i >= total)
             return false;
-        const FileResult result = searchFile(paths[i]);
-        if (!result.hits.isEmpty() || result.readError)
-            onResult(result);
-        if (progress)
-            progress(i + 1, paths.size());
+        results[i] = search.searchFile(paths[i]);
+        {
+            const std::lock_guard lock(mutex);
+            ready[i] = true;
+        }
+        arrived.notify_one();
+        return true;
+    };
+
+    std::vector<std::unique_ptr<ProtocolSearch>> searches;
+    std::vector<std::thread> helpers;
+    const qsizetype wanted = std::min<qsizetype>(std::max(QThread::idealThreadCount(), 1), MostThreads);
+    for (qsizetype i = std::min(wanted, total / FilesPerThread + 1) - 1; i > 0; --i) {
+        ProtocolSearch *search = searches.emplace_back(std::make_unique<ProtocolSearch>(m_options)).get();
+        helpers.emplace_back([&, search] {
+            while (!stop && searchNext(*search)) { }
+        });
     }
-    return true;
+    bool cancelled = false;
+    for (qsizetype delivered = 0; delivered < total && !cancelled;) {
+        if (!ready[delivered] && !searchNext(*this)) {
+            std::unique_lock lock(mutex);
+            arrived.wait(lock, [&] { return ready[delivered].load(); });
+        }
+        for (; delivered < total && ready[delivered]; ++delivered) {
+            if (cancel && cancel->load()) {
+                cancelled = true;
+                break;
+            }
+            const FileResult &result = results[delivered];
+            if (!result.hits.isEmpty() || result.readError)
+                onResult(result);
+            if (progress)
+                progress(delivered + 1, total);
+        }
+    }
+    stop = true;
+    for (std::thread &helper : helpers)
+        helper.join();
+    return !cancelled;
 }
 
 std::optional<QStringList> ProtocolSearch::protocolFilesIn(const QString &folder, QString *reason)

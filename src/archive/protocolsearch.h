@@ -7,9 +7,10 @@
 // expression (QRegularExpression) is matched against each line as text.
 //
 // One object searches on one thread at a time, as it keeps its buffers from
-// file to file. run() reports every file with hits or that could not be read
-// as soon as it is searched, tells its progress, and stops when a cancel flag
-// is set, so that a window can run it on a worker thread.
+// file to file. run() searches many files on a few threads, reports every
+// file with hits or that could not be read in the order of the files, tells
+// its progress, and stops when a cancel flag is set, so that a window can run
+// it on a worker thread; it calls back on the thread that called it.
 #include <QByteArray>
 #include <QByteArrayMatcher>
 #include <QList>
@@ -74,4 +75,5 @@ private:
     QByteArrayMatcher m_matcher;
     bool m_canMatch = true; // false when no decoded line can hold the fixed string
     QByteArray m_stored, m_decoded, m_folded;
+    qsizetype m_storedSize = 0; // of m_stored, which is kept larger
 };

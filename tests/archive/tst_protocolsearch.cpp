@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -147,6 +148,49 @@ private slots:
         QVERIFY(done);
         QCOMPARE(results, (QStringList { "p.qvl 2", "missing.qvl unreadable", "p.qvl 2" }));
         QCOMPARE(progress, (QList<qsizetype> { 1, 2, 3, 4 }));
+    }
+
+    // Many files are searched on several threads; the results still come in
+    // the order of the files, on the calling thread, and a cancel stops them.
+    void manyFilesInOrder()
+    {
+        QStringList paths;
+        for (int i = 0; i < 400; ++i) {
+            const QString name = QStringLiteral("f%1.qvl").arg(i);
+            if (i % 7 != 3) // every seventh is missing
+                put(path(name), ProtocolFormat::encode("Kopf\r\nNaht " + QByteArray::number(i) + "\r\n").bytes);
+            paths << path(name);
+        }
+        ProtocolSearch search({ QStringLiteral("Naht"), false, false });
+        QStringList results;
+        qsizetype lastDone = 0;
+        bool inOrder = true, onThisThread = true;
+        const auto collect = [&](const ProtocolSearch::FileResult &result) {
+            onThisThread = onThisThread && QThread::currentThread() == thread();
+            results << QFileInfo(result.path).fileName()
+                    + (result.readError ? QStringLiteral(" unreadable") : QLatin1Char(' ') + result.hits[0].toString());
+        };
+        QVERIFY(
+            search.run(paths, collect, [&](qsizetype done, qsizetype) { inOrder = inOrder && done == ++lastDone; }));
+        QStringList expected;
+        for (int i = 0; i < 400; ++i)
+            expected << QStringLiteral("f%1.qvl ").arg(i)
+                    + (i % 7 == 3 ? QStringLiteral("unreadable") : QStringLiteral("Naht %1").arg(i));
+        QCOMPARE(results, expected);
+        QVERIFY(inOrder && onThisThread);
+        QCOMPARE(lastDone, 400);
+
+        std::atomic_bool cancel = false;
+        results.clear();
+        const bool done = search.run(
+            paths,
+            [&](const ProtocolSearch::FileResult &result) {
+                collect(result);
+                cancel = results.size() == 10;
+            },
+            {}, &cancel);
+        QVERIFY(!done);
+        QCOMPARE(results, expected.first(10));
     }
 
     void cancelStopsTheRun()
