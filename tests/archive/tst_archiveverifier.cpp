@@ -9,6 +9,7 @@
 #include "archive/protocolarchive.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "documents/protocolformat.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -81,6 +82,7 @@ private slots:
     void countsAndDates();
     void unprotectedLogsCounted_data();
     void unprotectedLogsCounted();
+    void manyFilesOnSeveralThreads();
     void progressAndCancel();
 
 private:
@@ -301,6 +303,41 @@ void tst_ArchiveVerifier::unprotectedLogsCounted()
     QCOMPARE(check.unprotected[0].name, logName);
     QCOMPARE(check.unprotected[0].protocols, 2);
     QCOMPARE(check.protocols, protocols);
+}
+
+// Hundreds of files are hashed on several threads; the problems still come
+// in the order of the log.
+void tst_ArchiveVerifier::manyFilesOnSeveralThreads()
+{
+    QTemporaryDir dir;
+    QByteArray log = downloadLogHeader();
+    QByteArray chain = zeroChain();
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("p%1.qvl").arg(i);
+        const QByteArray stored = ProtocolFormat::encode("Naht " + QByteArray::number(i) + "\r\n").bytes;
+        put(dir.filePath(name), i % 3 == 1 ? stored + "changed" : stored);
+        const DownloadLogEntry entry { at(13, 8, 0, 0).addSecs(i), QStringLiteral("COM1"),
+            QStringLiteral("19200,N,8,1"), LoggedOutcome::Completed, 9, 1, name, sha256Hex(stored) };
+        const QByteArray line = downloadLogLine(entry, chain);
+        chain = line.chopped(2).right(64);
+        log += line;
+    }
+    put(dir.filePath(Log), log);
+
+    qsizetype lastDone = 0;
+    ArchiveVerifier verifier(dir.path());
+    verifier.setProgress([&](qsizetype done, qsizetype total) {
+        QCOMPARE(total, 300);
+        QVERIFY(done >= lastDone);
+        lastDone = done;
+    });
+    const ArchiveCheck check = verifier.run();
+    QStringList expected;
+    for (int i = 1; i < 300; i += 3)
+        expected << QStringLiteral("FileChanged %1 p%2.qvl").arg(i + 2).arg(i);
+    QCOMPARE(described(check.problems).join(" | "), expected.join(" | "));
+    QCOMPARE(check.protocols, 300);
+    QCOMPARE(lastDone, 300);
 }
 
 void tst_ArchiveVerifier::progressAndCancel()
