@@ -61,6 +61,7 @@ else
   echo "== bench_startup (Xvfb): skipped, xvfb-run is not installed"
 fi
 run bench_memory "$(program bench_memory)"
+run bench_archive "$(program bench_archive)"
 
 echo "== Summary   (load average $(cut -d' ' -f1-3 /proc/loadavg); ratio = value / reference)"
 awk '

@@ -4,7 +4,8 @@
 
 namespace {
 const QString FolderKey = QStringLiteral("ArchiveFolder");
-}
+const QString HeadKey = QStringLiteral("ArchiveHead");
+} // namespace
 
 QString archiveFolder()
 {
@@ -16,4 +17,14 @@ QString archiveFolder()
 void setArchiveFolder(const QString &folder)
 {
     WriteSetting(FolderKey, folder);
+}
+
+std::optional<ArchiveHead> archiveHead()
+{
+    return ArchiveHead::fromSetting(ReadSetting(HeadKey, QString()));
+}
+
+void setArchiveHead(const ArchiveHead &head)
+{
+    WriteSetting(HeadKey, head.toSetting());
 }

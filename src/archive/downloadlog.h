@@ -3,11 +3,18 @@
 // archiving is on. Comma-separated, UTF-8, a header line when the file is
 // new, fields quoted where a spreadsheet program needs it. Each line goes to
 // the file in one write and is taken back if the file took only part of it,
-// so the log never holds half a line.
+// so the log never holds half a line. Its last two fields are the archived
+// file's SHA-256 and the chain value (archivechain.h).
+//
+// Appending: lock -> hand an old log over (loghandover.h) -> the last line's
+// chain value -> write the new line -> move "ArchiveHead" on -> unlock.
+// The lock (downloads.csv.lock beside the log) keeps the program and a
+// capture station writing to one folder on one linear chain.
 #include <QDateTime>
 #include <QString>
 
 inline constexpr char DownloadLogName[] = "downloads.csv";
+inline constexpr char DownloadLogLockName[] = "downloads.csv.lock";
 
 enum class LoggedOutcome { Completed, Broken, Cancelled, PortLost, PortNotOpened, WorkingFileFailed };
 
@@ -20,6 +27,7 @@ struct DownloadLogEntry
     qint64 bytesReceived = 0;
     qint64 lines = 0;
     QString archiveFile; // the archived file's name; empty when none was written
+    QByteArray sha256; // the archived file's SHA-256 in hexadecimal; empty when none was written
 };
 
 // Fixed English words, so that a log kept across runs in several languages
@@ -31,8 +39,13 @@ QString outcomeName(LoggedOutcome outcome);
 QString csvField(const QString &text);
 
 QByteArray downloadLogHeader();
-// ISO 8601 time with the offset from UTC, then the other fields; ends in CR LF.
-QByteArray downloadLogLine(const DownloadLogEntry &entry);
+// The header of logs written before the lines carried hashes.
+QByteArray unprotectedLogHeader();
+// ISO 8601 time with the offset from UTC, then the other fields up to the
+// file's hash: the bytes that the chain value covers.
+QByteArray downloadLogBody(const DownloadLogEntry &entry);
+// The whole line after a line whose chain value is `previousChain`; ends in CR LF.
+QByteArray downloadLogLine(const DownloadLogEntry &entry, QByteArrayView previousChain);
 
 // Appends the entry's line (after the header when the file is new or empty).
 // False with the reason when the line could not be written whole.

@@ -47,6 +47,7 @@ QString archiveReceivedText(const QString &folder, const FinishedDownload &downl
     if (!archived.ok())
         return archiveProblem(archived);
     entry.archiveFile = QFileInfo(archived.path).fileName();
+    entry.sha256 = archived.sha256;
     return {};
 }
 } // namespace
@@ -79,7 +80,7 @@ QString keepDownloadRecord(const FinishedDownload &download)
     }
 
     DownloadLogEntry entry { download.end, download.port, download.parameters, download.outcome, download.bytesReceived,
-        0, QString() };
+        0, QString(), QByteArray() };
     QStringList problems;
     const QString archiveTrouble = withText ? archiveReceivedText(folder, download, entry) : QString();
     if (!archiveTrouble.isEmpty())

@@ -1,5 +1,6 @@
 #include "archive/protocolarchive.h"
 
+#include "archive/archivechain.h"
 #include "archive/archivename.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolformat.h"
@@ -11,6 +12,8 @@
 namespace {
 // More downloads than this within one second would be a fault elsewhere.
 constexpr int MostNamesTried = 1000;
+constexpr QFileDevice::Permissions ReadOnly
+    = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 ArchiveResult failure(ArchiveResult::Status status, const QString &path, const QString &reason = {})
 {
@@ -59,5 +62,9 @@ ArchiveResult archiveProtocol(const QString &folder, QByteArrayView text, const 
         QFile::remove(claimed.path);
         return failure(ArchiveResult::Status::WriteFailed, claimed.path, written.reason);
     }
+    // Not a failure where the file system keeps no modes (FAT, some shares):
+    // the hash in the log still shows any change.
+    QFile::setPermissions(claimed.path, ReadOnly);
+    claimed.sha256 = sha256Hex(encoded.bytes);
     return claimed;
 }

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,12 +163,22 @@ QList<QStringList> tst_ArchiveDownloads::logLines() const
 {
     const QString log = QString::fromUtf8(contentOf(folderFile("downloads.csv")));
     QStringList lines = log.split(QStringLiteral("\r\n"));
-    if (lines.value(0) != QLatin1String("time,port,parameters,outcome,bytes received,lines,archive file")
+    if (lines.value(0) != QLatin1String("time,port,parameters,outcome,bytes received,lines,archive file,sha256,chain")
         || lines.last() != QString())
         return { { QStringLiteral("<bad log>"), log } };
+    // The fields as before, once the file's hash and the chain value are
+    // seen in their place (tst_downloadlog and tst_archiveverifier check them).
     QList<QStringList> entries;
-    for (const QString &line : lines.mid(1, lines.size() - 2))
-        entries << csvFields(line);
+    for (const QString &line : lines.mid(1, lines.size() - 2)) {
+        QStringList fields = csvFields(line);
+        const QString file = fields.value(6);
+        const QByteArray hash = file.isEmpty()
+            ? QByteArray()
+            : QCryptographicHash::hash(contentOf(folderFile(file)), QCryptographicHash::Sha256).toHex();
+        if (fields.size() != 9 || fields[7] != QLatin1String(hash) || fields[8].size() != 64)
+            return { { QStringLiteral("<bad line>"), line } };
+        entries << fields.mid(0, 7);
+    }
     return entries;
 }
 

@@ -1,25 +1,54 @@
+#include "archive/archivesettings.h"
 #include "archive/downloadlog.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "faults/filesizelimit.h"
 #include "faults/readonlyguard.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
 namespace {
+const QByteArray FileHash = QByteArray(64, 'a');
+
 DownloadLogEntry entry(const QString &port = QStringLiteral("COM1"))
 {
     // 14:05:33 at UTC+01:00, as a local time in Central Europe would be.
     const QDateTime end(QDate(2026, 12, 13), QTime(14, 5, 33), QTimeZone(3600));
     return { end, port, QStringLiteral("19200,N,8,1"), LoggedOutcome::Completed, 1234, 56,
-        QStringLiteral("2026-12-13_14-05-33_COM1.qvl") };
+        QStringLiteral("2026-12-13_14-05-33_COM1.qvl"), FileHash };
 }
 
-const QByteArray Header = "time,port,parameters,outcome,bytes received,lines,archive file\r\n";
-const QByteArray Line
-    = "2026-12-13T14:05:33+01:00,COM1,\"19200,N,8,1\",completed,1234,56,2026-12-13_14-05-33_COM1.qvl\r\n";
+const QByteArray Zeros = QByteArray(64, '0');
+const QByteArray Header = "time,port,parameters,outcome,bytes received,lines,archive file,sha256,chain\r\n";
+const QByteArray UnprotectedHeader = "time,port,parameters,outcome,bytes received,lines,archive file\r\n";
+const QByteArray Body
+    = "2026-12-13T14:05:33+01:00,COM1,\"19200,N,8,1\",completed,1234,56,2026-12-13_14-05-33_COM1.qvl," + FileHash;
+
+// The chain value as an auditor computes it: SHA-256 of the line before's
+// value and this line's bytes before its last comma.
+QByteArray chained(const QByteArray &previous, const QByteArray &body)
+{
+    return QCryptographicHash::hash(previous + body, QCryptographicHash::Sha256).toHex();
+}
+
+// `count` lines of Body, chained from zeros, and the last chain value.
+std::pair<QByteArray, QByteArray> chainedLines(int count, QByteArray previous = Zeros)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i) {
+        previous = chained(previous, Body);
+        lines += Body + ',' + previous + "\r\n";
+    }
+    return { lines, previous };
+}
+
+const QByteArray Line = chainedLines(1).first;
 } // namespace
 
 class tst_DownloadLog : public QObject
@@ -28,6 +57,7 @@ class tst_DownloadLog : public QObject
 private slots:
     void init()
     {
+        TestEnvironment::clearSettings();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -36,13 +66,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "COM1" << "COM1";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("comma") << "19200,N,8,1" << "\"19200,N,8,1\"";
-        QTest::newRow("quote doubled") << "a \"b\"" << "\"a \"\"b\"\"\"";
-        QTest::newRow("line break") << "a\r\nb" << "\"a\r\nb\"";
-        QTest::newRow("leading blank") << " 19200,N,8,1" << "\" 19200,N,8,1\"";
-        QTest::newRow("trailing blank") << "COM1 " << "\"COM1 \"";
+        QTest::newRow("plain") << "COM1"
+                               << "COM1";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("comma") << "19200,N,8,1"
+                               << "\"19200,N,8,1\"";
+        QTest::newRow("quote doubled") << "a \"b\""
+                                       << "\"a \"\"b\"\"\"";
+        QTest::newRow("line break") << "a\r\nb"
+                                    << "\"a\r\nb\"";
+        QTest::newRow("leading blank") << " 19200,N,8,1"
+                                       << "\" 19200,N,8,1\"";
+        QTest::newRow("trailing blank") << "COM1 "
+                                        << "\"COM1 \"";
     }
     void fieldsQuotedWhereNeeded()
     {
@@ -71,17 +108,20 @@ private slots:
 
     void lineHoldsTimeWithOffsetAndFigures()
     {
-        QCOMPARE(downloadLogLine(entry()), Line);
+        QCOMPARE(downloadLogBody(entry()), Body);
+        QCOMPARE(downloadLogLine(entry(), Zeros), Line);
         // UTF-8 for a port name beyond ASCII.
-        QVERIFY(downloadLogLine(entry(QString::fromUtf8("Gerät"))).contains("Ger\xc3\xa4t"));
+        QVERIFY(downloadLogLine(entry(QString::fromUtf8("Gerät")), Zeros).contains("Ger\xc3\xa4t"));
     }
 
-    void headerOnlyWhenNew()
+    // Each line continues the chain of the line before; the header only when new.
+    void linesChainedFromZeros()
     {
         QString error;
-        QVERIFY2(appendToDownloadLog(m_dir->path(), entry(), &error), qPrintable(error));
-        QVERIFY2(appendToDownloadLog(m_dir->path(), entry(), &error), qPrintable(error));
-        QCOMPARE(contentOf(logPath()), Header + Line + Line);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(appendToDownloadLog(m_dir->path(), entry(), &error), qPrintable(error));
+        QCOMPARE(contentOf(logPath()), Header + chainedLines(3).first);
+        QCOMPARE(files(), QStringList { "downloads.csv" }); // the lock is gone
     }
 
     void emptyFileGetsHeader()
@@ -115,8 +155,119 @@ private slots:
         QCOMPARE(contentOf(logPath()), Header + Line);
     }
 
+    // A log without hashes stays as it was under a name of its own; a new log starts.
+    void unprotectedLogHandedOver_data()
+    {
+        QTest::addColumn<bool>("nameTaken");
+        QTest::newRow("first hand-over of the day") << false;
+        QTest::newRow("name taken") << true;
+    }
+    void unprotectedLogHandedOver()
+    {
+        QFETCH(bool, nameTaken);
+        const QByteArray old = UnprotectedHeader + "2026-01-05T08:00:00+01:00,COM1,x,completed,1,1,a.qvl\r\n";
+        put(logPath(), old);
+        const QString kept = QStringLiteral("downloads-before-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate));
+        if (nameTaken)
+            put(m_dir->filePath(kept), "an earlier hand-over");
+
+        QString error;
+        QVERIFY2(appendToDownloadLog(m_dir->path(), entry(), &error), qPrintable(error));
+        const QString renamed = nameTaken ? QString(kept).replace(".csv", "_2.csv") : kept;
+        QCOMPARE(contentOf(m_dir->filePath(renamed)), old);
+        if (nameTaken)
+            QCOMPARE(contentOf(m_dir->filePath(kept)), QByteArray("an earlier hand-over"));
+        QCOMPARE(contentOf(logPath()), Header + Line);
+    }
+
+    // "ArchiveHead" names the newest line this computer wrote, and moves on
+    // only along the chain.
+    void headRule_data()
+    {
+        QTest::addColumn<QString>("before"); // what happened before the last download
+        QTest::addColumn<bool>("moved"); // the head names the new line
+        QTest::newRow("own lines only") << "" << true;
+        QTest::newRow("another computer appended since") << "other computer" << true;
+        QTest::newRow("head written for another folder") << "other folder" << true;
+        QTest::newRow("log cut short") << "cut" << false;
+        QTest::newRow("log deleted") << "deleted" << false;
+    }
+    void headRule()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, moved);
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+        const std::optional<ArchiveHead> written = archiveHead();
+        QVERIFY(written);
+        QCOMPARE(written->chain, chainedLines(2).second);
+        QCOMPARE(written->folder, QFileInfo(m_dir->path()).canonicalFilePath());
+        if (before == "other computer") {
+            QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+            setArchiveHead(*written);
+        } else if (before == "other folder") {
+            setArchiveHead({ QByteArray(64, 'b'), QStringLiteral("/elsewhere") });
+        } else if (before == "cut") {
+            put(logPath(), Header + chainedLines(1).first);
+        } else if (before == "deleted") {
+            QVERIFY(QFile::remove(logPath()));
+        }
+
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry(QStringLiteral("COM9"))));
+        const QList<QByteArray> lines = contentOf(logPath()).split('\n');
+        const QByteArray newest = lines.value(lines.size() - 2).right(65).left(64);
+        QCOMPARE(archiveHead()->chain, moved ? newest : written->chain);
+    }
+
+    // Another program appending holds the lock: this one waits, then
+    // continues the chain from the other's line.
+    void appendWaitsForTheLock()
+    {
+        QLockFile held(m_dir->filePath(QString::fromLatin1(DownloadLogLockName)));
+        QVERIFY(held.lock());
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(QStringLiteral(ORLO_LOG_HELPER), { m_dir->path(), QStringLiteral("1") });
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(!writer.waitForFinished(1000));
+        QVERIFY(!QFile::exists(logPath()));
+        held.unlock();
+        QVERIFY(writer.waitForFinished(30000));
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(contentOf(logPath()).startsWith(Header));
+    }
+
+    // The program and a capture station may append at the same moment: the
+    // log stays one chain of whole lines.
+    void severalProcessesKeepOneChain()
+    {
+        constexpr int Processes = 4, Lines = 25;
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < Processes; ++i) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+            writers.back()->start(QStringLiteral(ORLO_LOG_HELPER), { m_dir->path(), QString::number(Lines) });
+        }
+        for (const auto &writer : writers) {
+            QVERIFY(writer->waitForFinished(120000));
+            QCOMPARE(writer->exitCode(), 0);
+        }
+        const QByteArray log = contentOf(logPath());
+        QVERIFY(log.startsWith(Header));
+        const QList<QByteArray> lines = log.sliced(Header.size()).split('\n');
+        QCOMPARE(lines.size(), Processes * Lines + 1);
+        QByteArray previous = Zeros;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QByteArray line = lines[i].chopped(1); // the CR
+            const qsizetype comma = line.lastIndexOf(',');
+            QVERIFY2(line.mid(comma + 1) == chained(previous, line.left(comma)), qPrintable(QString::number(i + 2)));
+            previous = line.mid(comma + 1);
+        }
+    }
+
 private:
     QString logPath() const { return m_dir->filePath(QString::fromLatin1(DownloadLogName)); }
+    QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

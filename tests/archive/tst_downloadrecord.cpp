@@ -8,6 +8,7 @@
 #include "documents/workingfile.h"
 #include "i18n/stringtable.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,9 +93,11 @@ private slots:
         QCOMPARE(files(), (archived ? QStringList { name, "downloads.csv" } : QStringList { "downloads.csv" }));
         if (archived)
             QCOMPARE(ProtocolFormat::decode(contentOf(m_dir->filePath(name))), QByteArray("\r\nNaht 1\r\n"));
-        const QByteArray logged = archived ? ",working file failed,9,2," + name.toUtf8() + "\r\n"
-                                           : QByteArray(",working file failed,0,0,\r\n");
-        QVERIFY2(contentOf(m_dir->filePath("downloads.csv")).endsWith(logged), logged.constData());
+        const QByteArray logged
+            = archived ? ",working file failed,9,2," + name.toUtf8() : QByteArray(",working file failed,0,0,");
+        QVERIFY2(lastLoggedLine().endsWith(logged), logged.constData());
+        // The file's hash, or an empty field where no file was written.
+        QCOMPARE(lastLoggedHash(), archived ? sha256Of(contentOf(m_dir->filePath(name))) : QByteArray());
     }
 
     void unstorableLineStillLogged()
@@ -105,7 +108,7 @@ private slots:
         QCOMPARE(keepDownloadRecord(download(LoggedOutcome::Completed)),
             ResText(1157).arg(2).arg(2) + QStringLiteral("\r\n\r\n") + ResText(1161));
         QCOMPARE(files(), QStringList { "downloads.csv" });
-        QVERIFY(contentOf(m_dir->filePath("downloads.csv")).endsWith(",completed,9,2,\r\n"));
+        QVERIFY(lastLoggedLine().endsWith(",completed,9,2,"));
     }
 
     void workingFileGone()
@@ -113,11 +116,32 @@ private slots:
         QVERIFY(QFile::remove(WorkingFile()));
         const QString message = keepDownloadRecord(download(LoggedOutcome::Broken));
         QVERIFY2(message.startsWith(ResText(1156).arg(QDir::toNativeSeparators(WorkingFile()))), qPrintable(message));
-        QVERIFY(contentOf(m_dir->filePath("downloads.csv")).endsWith(",broken line,9,0,\r\n"));
+        QVERIFY(lastLoggedLine().endsWith(",broken line,9,0,"));
     }
 
 private:
     QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files); }
+    // The log's last line without its two last fields, the file's hash and the chain value.
+    QByteArray lastLoggedLine() const { return lastLine().first(hashAt() - 1); }
+    QByteArray lastLoggedHash() const
+    {
+        const QByteArray line = lastLine();
+        return line.mid(hashAt(), line.lastIndexOf(',') - hashAt());
+    }
+    qsizetype hashAt() const
+    {
+        const QByteArray line = lastLine();
+        return line.lastIndexOf(',', line.lastIndexOf(',') - 1) + 1;
+    }
+    QByteArray lastLine() const
+    {
+        const QList<QByteArray> lines = contentOf(m_dir->filePath("downloads.csv")).split('\n');
+        return lines.size() < 2 ? QByteArray() : lines[lines.size() - 2].chopped(1);
+    }
+    static QByteArray sha256Of(const QByteArray &bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

@@ -5,9 +5,12 @@
 #include "faults/filesizelimit.h"
 #include "faults/readonlyguard.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 const QByteArray Text = "\r\nNaht 1 \xe4\xf6\xfc\r\n\f\r\nNaht 2\r\n";
@@ -99,7 +102,33 @@ private slots:
         QCOMPARE(files(), QStringList());
     }
 
+    // Archived files are made read-only and their hash goes with the result.
+    // Root may write into a read-only file all the same, so the mode bits are
+    // checked, and that a second download of the same name never replaces it.
+    void archivedFilesReadOnlyAndNeverReplaced()
+    {
+        const ArchiveResult first = archiveProtocol(m_dir->path(), Text, End, QStringLiteral("COM1"));
+        QVERIFY2(first.ok(), qPrintable(first.reason));
+        const QByteArray stored = contentOf(first.path);
+        QCOMPARE(first.sha256, QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex());
+        QCOMPARE(modeOf(first.path), 0444);
+
+        const ArchiveResult second = archiveProtocol(m_dir->path(), "other", End, QStringLiteral("COM1"));
+        QVERIFY2(second.ok(), qPrintable(second.reason));
+        QCOMPARE(QFileInfo(second.path).fileName(), QStringLiteral("2026-12-13_14-05-33_COM1_2.qvl"));
+        QCOMPARE(modeOf(second.path), 0444);
+        QCOMPARE(contentOf(first.path), stored);
+        QCOMPARE(modeOf(first.path), 0444);
+    }
+
 private:
+    static int modeOf(const QString &path)
+    {
+        struct stat status
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    }
     QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };

@@ -20,6 +20,7 @@
 #include "serial/serialinit.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -221,8 +222,9 @@ void tst_DownloadFaults::fullWorkingFileIsArchivedAsWritten()
     QCOMPARE(files.size(), 2);
     QCOMPARE(ProtocolFormat::decode(contentOf(folder.filePath(files.first()))), written);
     const QByteArray logged = ",working file failed," + QByteArray::number(protocol.size()) + ','
-        + QByteArray::number(lineCount(written)) + ',' + files.first().toUtf8() + "\r\n";
-    QVERIFY2(contentOf(log).endsWith(logged), contentOf(log).constData());
+        + QByteArray::number(lineCount(written)) + ',' + files.first().toUtf8() + ','
+        + QCryptographicHash::hash(contentOf(folder.filePath(files.first())), QCryptographicHash::Sha256).toHex() + ',';
+    QVERIFY2(contentOf(log).contains(logged), contentOf(log).constData());
     // A crash while the message waited for OK would have left both.
     QCOMPARE(filesWhileFirstShown, files);
     QCOMPARE(logWhileFirstShown, contentOf(log));

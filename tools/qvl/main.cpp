@@ -4,6 +4,8 @@
 //   orlo-stelvo-qvl decode IN.qvl [OUT.txt] [--force]
 //   orlo-stelvo-qvl encode IN.txt [OUT.qvl]
 //   orlo-stelvo-qvl pdf ... (see pdfcommand.h)
+//   orlo-stelvo-qvl verify [DIR] ... (see verifycommand.h)
+//   orlo-stelvo-qvl grep [-i] [-E] PATTERN FILE|DIR... (see grepcommand.h)
 //   orlo-stelvo-qvl --help | --version
 // Without OUT, or with OUT "-", the result goes to standard output. Messages
 // go to standard error in the system's language where the program speaks it.
@@ -21,8 +23,10 @@
 
 #include "commandline.h"
 #include "console.h"
+#include "grepcommand.h"
 #include "pdfcommand.h"
 #include "refusals.h"
+#include "verifycommand.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -194,6 +198,10 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("decode") || command == QLatin1String("encode"))
         return runConvertCommand(command, arguments.mid(1));
+    if (command == QLatin1String("verify"))
+        return runVerifyCommand(arguments.mid(1));
+    if (command == QLatin1String("grep"))
+        return runGrepCommand(arguments.mid(1));
     if (command.startsWith(QLatin1Char('-')))
         return wrongUsage(ResText(1174).arg(command));
     return wrongUsage(ResText(1173).arg(command));

@@ -5,7 +5,7 @@
 # missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config libssl-dev
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dev fonts-liberation
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils

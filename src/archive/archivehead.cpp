@@ -1,0 +1,46 @@
+#include "archive/archivehead.h"
+
+#include "archive/archivechain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr qsizetype HashDigits = 64;
+
+// Windows, and the file systems archives move to from there, do not tell
+// names apart by case.
+Qt::CaseSensitivity pathCase()
+{
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+} // namespace
+
+QString ArchiveHead::toSetting() const
+{
+    return QString::fromLatin1(chain) + QLatin1Char(' ') + folder;
+}
+
+std::optional<ArchiveHead> ArchiveHead::fromSetting(const QString &text)
+{
+    const QByteArray chain = text.left(HashDigits).toLatin1();
+    if (!isHashText(chain) || text.size() < HashDigits + 2 || text[HashDigits] != QLatin1Char(' '))
+        return std::nullopt;
+    return ArchiveHead { chain, text.mid(HashDigits + 1) };
+}
+
+bool ArchiveHead::isFor(const QString &otherFolder) const
+{
+    return folder.compare(archiveFolderKey(otherFolder), pathCase()) == 0;
+}
+
+QString archiveFolderKey(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}

@@ -1,0 +1,82 @@
+#include "archive/archivereport.h"
+
+#include "app/appstate.h"
+#include "archive/downloadlog.h"
+#include "i18n/languagelocale.h"
+#include "i18n/stringtable.h"
+
+#include <QDir>
+
+namespace {
+using Kind = ArchiveProblem::Kind;
+
+// Enough of a chain value to find its line in the log.
+constexpr qsizetype ShownChainDigits = 16;
+
+QLocale locale()
+{
+    return languageLocale(appState().LangOffset);
+}
+
+QString number(qsizetype n)
+{
+    return locale().toString(n);
+}
+
+QString counted(qsizetype n, int one, int many)
+{
+    return n == 1 ? ResText(one) : ResText(many).arg(number(n));
+}
+
+// The language's short date, with the year in full: records are kept for
+// many years, and "26" leaves the century open.
+QString dateText(const QDateTime &time)
+{
+    QString format = locale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale().toString(time.toLocalTime().date(), format);
+}
+} // namespace
+
+QString problemText(const ArchiveProblem &problem)
+{
+    const QString line = number(problem.line);
+    switch (problem.kind) {
+    case Kind::FolderMissing:
+        return ResText(1159).arg(QDir::toNativeSeparators(problem.file));
+    case Kind::LogUnreadable:
+    case Kind::FileUnreadable:
+        return ResText(1227).arg(problem.file, problem.detail);
+    case Kind::NotALogLine:
+        return ResText(1220).arg(problem.file, line);
+    case Kind::ChainBroken:
+        return ResText(1221).arg(problem.file, line);
+    case Kind::NamedTwice:
+        return ResText(1222).arg(
+            QString::fromLatin1(DownloadLogName), line, problem.file, number(problem.detail.toLongLong()));
+    case Kind::FileMissing:
+        return ResText(1223).arg(problem.file, line);
+    case Kind::FileChanged:
+        return ResText(1224).arg(problem.file, line);
+    case Kind::UnlistedFile:
+        return ResText(1225).arg(problem.file);
+    case Kind::HeadMissing:
+        return ResText(1226).arg(problem.detail.left(ShownChainDigits) + QChar(0x2026));
+    }
+    return {};
+}
+
+QString unprotectedLogText(const UnprotectedLog &log)
+{
+    return ResText(1228).arg(log.name, counted(log.protocols, 1229, 1230));
+}
+
+QString checkSummary(const ArchiveCheck &check)
+{
+    const QString protocols = counted(check.protocols, 1229, 1230);
+    const QString problems = counted(check.problems.size(), 1231, 1232);
+    if (check.protocols == 0)
+        return protocols + QStringLiteral(", ") + problems;
+    return ResText(1233).arg(protocols, dateText(check.first), dateText(check.last), problems);
+}

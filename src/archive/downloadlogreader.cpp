@@ -1,0 +1,66 @@
+#include "archive/downloadlogreader.h"
+
+namespace {
+// Splits one record into its fields, undoing the quotes. `at` is where the
+// record starts; on return, where the next one starts.
+LogRecord nextRecord(QByteArrayView log, qsizetype &at, qsizetype &line)
+{
+    LogRecord record;
+    record.line = line;
+    const qsizetype start = at;
+    QByteArray field;
+    bool quoted = false;
+    qsizetype end = log.size(); // of the record's bytes
+    for (; at < log.size(); ++at) {
+        const char c = log[at];
+        if (c == '\n')
+            ++line;
+        if (quoted) {
+            if (c != '"')
+                field += c;
+            else if (at + 1 < log.size() && log[at + 1] == '"')
+                field += log[++at];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record.fields << QString::fromUtf8(field);
+            field.clear();
+        } else if (c == '\n') {
+            end = at;
+            if (at > start && log[at - 1] == '\r') {
+                --end;
+                field.chop(1);
+            }
+            ++at;
+            break;
+        } else {
+            field += c;
+        }
+    }
+    record.fields << QString::fromUtf8(field);
+    record.bytes = log.sliced(start, end - start);
+    return record;
+}
+} // namespace
+
+QByteArrayView LogRecord::body() const
+{
+    const qsizetype comma = bytes.lastIndexOf(',');
+    return comma < 0 ? QByteArrayView() : bytes.first(comma);
+}
+
+QByteArrayView LogRecord::chain() const
+{
+    return bytes.sliced(bytes.lastIndexOf(',') + 1);
+}
+
+QList<LogRecord> readLogRecords(QByteArrayView log)
+{
+    QList<LogRecord> records;
+    qsizetype at = 0, line = 1;
+    while (at < log.size())
+        records << nextRecord(log, at, line);
+    return records;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Reads downloads.csv back into its records, as they were written: for
+// checking the chain (archiveverifier.h) and for showing the log. A record is
+// one line, or more where a quoted field holds a line break; the header is
+// the first record. The views point into the bytes given, which must outlive
+// the records.
+#include <QByteArrayView>
+#include <QList>
+#include <QStringList>
+
+struct LogRecord
+{
+    qsizetype line = 0; // the line of the file it starts on, counted from 1
+    QByteArrayView bytes; // as written, without the line end
+    QStringList fields; // unquoted
+
+    // The bytes before the last comma, which the record's chain value covers.
+    QByteArrayView body() const;
+    // The text after the last comma: the chain value, in a record as written.
+    QByteArrayView chain() const;
+};
+
+// Every record; a line end is CR LF or LF, outside quotes.
+QList<LogRecord> readLogRecords(QByteArrayView log);
+
+// The columns of a record that the program writes.
+enum class LogColumn { Time, Port, Parameters, Outcome, BytesReceived, Lines, ArchiveFile, Sha256, Chain, Count };

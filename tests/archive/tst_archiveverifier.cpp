@@ -1,0 +1,366 @@
+// The checks an auditor relies on: each change to the log or to the files
+// shows, with the line and the file concerned, and nothing else does. The
+// archive is written by the program's own code; the changes are made to
+// the files as a person (or a program) with access to the folder would.
+#include "archive/archivechain.h"
+#include "archive/archivesettings.h"
+#include "archive/archiveverifier.h"
+#include "archive/downloadlog.h"
+#include "archive/protocolarchive.h"
+#include "common/testenv.h"
+#include "common/testfiles.h"
+#include "documents/protocolformat.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString A = QStringLiteral("2026-12-13_14-05-33_COM1.qvl"); // line 2
+const QString B = QStringLiteral("2026-12-13_15-00-00_COM1.qvl"); // line 3
+// line 4: a cancelled download, no file
+const QString C = QStringLiteral("2026-12-14_09-30-00_COM2.qvl"); // line 5
+const QString Log = QStringLiteral("downloads.csv");
+
+QString kindName(ArchiveProblem::Kind kind)
+{
+    using Kind = ArchiveProblem::Kind;
+    switch (kind) {
+    case Kind::FolderMissing:
+        return QStringLiteral("FolderMissing");
+    case Kind::LogUnreadable:
+        return QStringLiteral("LogUnreadable");
+    case Kind::NotALogLine:
+        return QStringLiteral("NotALogLine");
+    case Kind::ChainBroken:
+        return QStringLiteral("ChainBroken");
+    case Kind::NamedTwice:
+        return QStringLiteral("NamedTwice");
+    case Kind::FileMissing:
+        return QStringLiteral("FileMissing");
+    case Kind::FileUnreadable:
+        return QStringLiteral("FileUnreadable");
+    case Kind::FileChanged:
+        return QStringLiteral("FileChanged");
+    case Kind::UnlistedFile:
+        return QStringLiteral("UnlistedFile");
+    case Kind::HeadMissing:
+        return QStringLiteral("HeadMissing");
+    }
+    return {};
+}
+
+// "Kind line file", as the rows below expect them.
+QStringList described(const QList<ArchiveProblem> &problems)
+{
+    QStringList lines;
+    for (const ArchiveProblem &problem : problems)
+        lines << QStringLiteral("%1 %2 %3").arg(kindName(problem.kind)).arg(problem.line).arg(problem.file);
+    return lines;
+}
+
+// The chain value by its definition, as a forger (or an auditor) computes it.
+QByteArray chained(const QByteArray &previous, const QByteArray &body)
+{
+    return QCryptographicHash::hash(previous + body, QCryptographicHash::Sha256).toHex();
+}
+
+QDateTime at(int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second));
+}
+} // namespace
+
+class tst_ArchiveVerifier : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void changesShow_data();
+    void changesShow();
+    void countsAndDates();
+    void unprotectedLogsCounted_data();
+    void unprotectedLogsCounted();
+    void manyFilesOnSeveralThreads();
+    void progressAndCancel();
+
+private:
+    void keep(const QByteArray &text, const QDateTime &end, const QString &port);
+    void logOnly(const QDateTime &end);
+    // The log's lines without their line ends; the header is line 1, index 0.
+    QList<QByteArray> logLines() const;
+    void putLog(const QList<QByteArray> &lines) const;
+    // Changes a line and writes every chain value after it anew.
+    void forge(qsizetype line, const QByteArray &from, const QByteArray &to) const;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QByteArray chainOfLine(qsizetype line) const { return logLines()[line - 1].right(64); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_ArchiveVerifier::init()
+{
+    TestEnvironment::clearSettings();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    keep("\r\nNaht 1 \xe4\xf6\xfc\r\n", at(13, 14, 5, 33), QStringLiteral("COM1"));
+    keep("\r\nNaht 2\r\n\f\r\n", at(13, 15, 0, 0), QStringLiteral("COM1"));
+    logOnly(at(13, 16, 0, 0));
+    keep("\r\nNaht 3\r\n", at(14, 9, 30, 0), QStringLiteral("COM2"));
+    QCOMPARE(logLines().size(), 5);
+}
+
+void tst_ArchiveVerifier::keep(const QByteArray &text, const QDateTime &end, const QString &port)
+{
+    const ArchiveResult archived = archiveProtocol(m_dir->path(), text, end, port);
+    QVERIFY2(archived.ok(), qPrintable(archived.reason));
+    const DownloadLogEntry entry { end, port, QStringLiteral("19200,N,8,1"), LoggedOutcome::Completed, text.size(), 2,
+        QFileInfo(archived.path).fileName(), archived.sha256 };
+    QVERIFY(appendToDownloadLog(m_dir->path(), entry));
+}
+
+void tst_ArchiveVerifier::logOnly(const QDateTime &end)
+{
+    const DownloadLogEntry entry { end, QStringLiteral("COM1"), QStringLiteral("19200,N,8,1"), LoggedOutcome::Cancelled,
+        0, 0, QString(), QByteArray() };
+    QVERIFY(appendToDownloadLog(m_dir->path(), entry));
+}
+
+QList<QByteArray> tst_ArchiveVerifier::logLines() const
+{
+    QList<QByteArray> lines = contentOf(path(Log)).split('\n');
+    lines.removeLast(); // after the last line end
+    for (QByteArray &line : lines)
+        line.chop(1);
+    return lines;
+}
+
+void tst_ArchiveVerifier::putLog(const QList<QByteArray> &lines) const
+{
+    QByteArray log;
+    for (const QByteArray &line : lines)
+        log += line + "\r\n";
+    put(path(Log), log);
+}
+
+void tst_ArchiveVerifier::forge(qsizetype line, const QByteArray &from, const QByteArray &to) const
+{
+    QList<QByteArray> lines = logLines();
+    lines[line - 1].replace(from, to);
+    QByteArray previous = line == 2 ? zeroChain() : lines[line - 2].right(64);
+    for (qsizetype i = line - 1; i < lines.size(); ++i) {
+        const QByteArray body = lines[i].first(lines[i].lastIndexOf(','));
+        previous = chained(previous, body);
+        lines[i] = body + ',' + previous;
+    }
+    putLog(lines);
+}
+
+void tst_ArchiveVerifier::changesShow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("head"); // written: as the program left it
+    QTest::addColumn<QStringList>("problems");
+
+    QTest::newRow("sound") << ""
+                           << "written" << QStringList();
+    QTest::newRow("a byte of a file") << "file byte"
+                                      << "written" << QStringList { "FileChanged 3 " + B };
+    QTest::newRow("a field of a line") << "field"
+                                       << "written" << QStringList { "ChainBroken 3 downloads.csv" };
+    QTest::newRow("a deleted line") << "delete line"
+                                    << "written"
+                                    << QStringList { "ChainBroken 3 downloads.csv", "UnlistedFile 0 " + B };
+    QTest::newRow("an inserted line") << "insert line"
+                                      << "written" << QStringList { "ChainBroken 4 downloads.csv" };
+    QTest::newRow("swapped lines") << "swap lines"
+                                   << "written"
+                                   << QStringList { "ChainBroken 3 downloads.csv", "ChainBroken 4 downloads.csv",
+                                          "ChainBroken 5 downloads.csv" };
+    QTest::newRow("a deleted file") << "delete file"
+                                    << "written" << QStringList { "FileMissing 3 " + B };
+    QTest::newRow("an extra file") << "extra file"
+                                   << "written" << QStringList { "UnlistedFile 0 notes.txt" };
+    QTest::newRow("a changed header") << "header"
+                                      << "written" << QStringList { "NotALogLine 1 downloads.csv" };
+    QTest::newRow("a line naming a file twice") << "name twice"
+                                                << "none" << QStringList { "NamedTwice 5 " + A, "UnlistedFile 0 " + C };
+    QTest::newRow("a cut-off log, with ArchiveHead")
+        << "cut"
+        << "written" << QStringList { "UnlistedFile 0 " + C, "HeadMissing 0 downloads.csv" };
+    QTest::newRow("a cut-off log, without ArchiveHead") << "cut"
+                                                        << "none" << QStringList { "UnlistedFile 0 " + C };
+    QTest::newRow("a cut-off log, ArchiveHead of another folder")
+        << "cut"
+        << "other folder" << QStringList { "UnlistedFile 0 " + C };
+    QTest::newRow("a log that cannot be read") << "unreadable log"
+                                               << "written" << QStringList { "LogUnreadable 0 downloads.csv" };
+    QTest::newRow("another computer appended since") << ""
+                                                     << "older line" << QStringList();
+    QTest::newRow("the chain written anew after an edit, with ArchiveHead")
+        << "forge"
+        << "written" << QStringList { "HeadMissing 0 downloads.csv" };
+}
+
+void tst_ArchiveVerifier::changesShow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, head);
+    QFETCH(QStringList, problems);
+    QList<QByteArray> lines = logLines();
+    std::optional<ArchiveHead> headGiven;
+    if (head == "written")
+        headGiven = archiveHead();
+    else if (head == "other folder")
+        headGiven = ArchiveHead { chainOfLine(5), QStringLiteral("/elsewhere") };
+    else if (head == "older line")
+        headGiven = ArchiveHead { chainOfLine(3), archiveFolderKey(m_dir->path()) };
+    QVERIFY(head == "none" || headGiven);
+
+    if (change == "file byte") {
+        QFile::setPermissions(path(B), QFile::ReadOwner | QFile::WriteOwner);
+        QByteArray bytes = contentOf(path(B));
+        bytes[3] = char(bytes[3] ^ 1);
+        put(path(B), bytes);
+    } else if (change == "field") {
+        lines[2].replace(",COM1,", ",COM3,");
+        putLog(lines);
+    } else if (change == "delete line") {
+        lines.removeAt(2);
+        putLog(lines);
+    } else if (change == "insert line") {
+        const QByteArray body = "2026-12-13T14:30:00+01:00,COM1,\"19200,N,8,1\",cancelled,0,0,,";
+        lines.insert(2, body + ',' + chained(lines[1].right(64), body));
+        putLog(lines);
+    } else if (change == "swap lines") {
+        lines.swapItemsAt(2, 3);
+        putLog(lines);
+    } else if (change == "delete file") {
+        QVERIFY(QFile::remove(path(B)));
+    } else if (change == "extra file") {
+        put(path("notes.txt"), "not a protocol");
+    } else if (change == "header") {
+        lines[0].replace("time,port", "Time,port");
+        putLog(lines);
+    } else if (change == "name twice") {
+        forge(5, C.toUtf8() + ',' + lines[4].sliced(lines[4].indexOf(C.toUtf8()) + C.size() + 1, 64),
+            A.toUtf8() + ',' + lines[1].sliced(lines[1].indexOf(A.toUtf8()) + A.size() + 1, 64));
+    } else if (change == "cut") {
+        lines.removeLast();
+        putLog(lines);
+    } else if (change == "unreadable log") {
+        QVERIFY(QFile::remove(path(Log)));
+        QVERIFY(QFile::link(path("gone"), path(Log))); // a link to nothing
+    } else if (change == "forge") {
+        forge(3, ",COM1,", ",COM3,");
+    }
+
+    const ArchiveCheck check = ArchiveVerifier(m_dir->path(), headGiven).run();
+    QCOMPARE(described(check.problems).join(" | "), problems.join(" | "));
+    QCOMPARE(check.sound(), problems.isEmpty());
+}
+
+void tst_ArchiveVerifier::countsAndDates()
+{
+    const ArchiveCheck check = ArchiveVerifier(m_dir->path(), archiveHead()).run();
+    QVERIFY(check.sound());
+    QCOMPARE(check.protocols, 3);
+    QCOMPARE(check.first, at(13, 14, 5, 33));
+    QCOMPARE(check.last, at(14, 9, 30, 0));
+    QVERIFY(check.unprotected.isEmpty());
+}
+
+// Logs written before protection: their files are counted, never faulted,
+// and no file they name counts as extra.
+void tst_ArchiveVerifier::unprotectedLogsCounted_data()
+{
+    QTest::addColumn<QString>("logName");
+    QTest::addColumn<int>("protocols"); // of the log checked
+    QTest::newRow("handed over") << "downloads-before-2026-05-04.csv" << 3;
+    QTest::newRow("not yet handed over") << "downloads.csv" << 0;
+}
+
+void tst_ArchiveVerifier::unprotectedLogsCounted()
+{
+    QFETCH(QString, logName);
+    QFETCH(int, protocols);
+    const QByteArray old = "time,port,parameters,outcome,bytes received,lines,archive file\r\n"
+                           "2026-05-01T08:00:00+02:00,COM1,\"19200,N,8,1\",completed,10,2,old1.qvl\r\n"
+                           "2026-05-02T08:00:00+02:00,COM1,\"19200,N,8,1\",cancelled,0,0,\r\n"
+                           "2026-05-03T08:00:00+02:00,COM1,\"19200,N,8,1\",completed,10,2,old2.qvl\r\n";
+    if (logName == Log) {
+        // The protected log and its files give way to the old log.
+        for (const QString &name : { A, B, C })
+            QVERIFY(QFile::remove(path(name)));
+    }
+    put(path(logName), old);
+    put(path("old1.qvl"), "changed or not: nobody can tell"); // old2.qvl is gone
+
+    const ArchiveCheck check = ArchiveVerifier(m_dir->path()).run();
+    QCOMPARE(described(check.problems).join(" | "), QString());
+    QCOMPARE(check.unprotected.size(), 1);
+    QCOMPARE(check.unprotected[0].name, logName);
+    QCOMPARE(check.unprotected[0].protocols, 2);
+    QCOMPARE(check.protocols, protocols);
+}
+
+// Hundreds of files are hashed on several threads; the problems still come
+// in the order of the log.
+void tst_ArchiveVerifier::manyFilesOnSeveralThreads()
+{
+    QTemporaryDir dir;
+    QByteArray log = downloadLogHeader();
+    QByteArray chain = zeroChain();
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("p%1.qvl").arg(i);
+        const QByteArray stored = ProtocolFormat::encode("Naht " + QByteArray::number(i) + "\r\n").bytes;
+        put(dir.filePath(name), i % 3 == 1 ? stored + "changed" : stored);
+        const DownloadLogEntry entry { at(13, 8, 0, 0).addSecs(i), QStringLiteral("COM1"),
+            QStringLiteral("19200,N,8,1"), LoggedOutcome::Completed, 9, 1, name, sha256Hex(stored) };
+        const QByteArray line = downloadLogLine(entry, chain);
+        chain = line.chopped(2).right(64);
+        log += line;
+    }
+    put(dir.filePath(Log), log);
+
+    qsizetype lastDone = 0;
+    ArchiveVerifier verifier(dir.path());
+    verifier.setProgress([&](qsizetype done, qsizetype total) {
+        QCOMPARE(total, 300);
+        QVERIFY(done >= lastDone);
+        lastDone = done;
+    });
+    const ArchiveCheck check = verifier.run();
+    QStringList expected;
+    for (int i = 1; i < 300; i += 3)
+        expected << QStringLiteral("FileChanged %1 p%2.qvl").arg(i + 2).arg(i);
+    QCOMPARE(described(check.problems).join(" | "), expected.join(" | "));
+    QCOMPARE(check.protocols, 300);
+    QCOMPARE(lastDone, 300);
+}
+
+void tst_ArchiveVerifier::progressAndCancel()
+{
+    QList<std::pair<qsizetype, qsizetype>> calls;
+    ArchiveVerifier verifier(m_dir->path());
+    verifier.setProgress([&](qsizetype done, qsizetype total) { calls.append({ done, total }); });
+    QVERIFY(verifier.run().sound());
+    QVERIFY(!calls.isEmpty());
+    QCOMPARE(calls.last(), (std::pair<qsizetype, qsizetype>(3, 3)));
+
+    std::atomic_bool cancel = false;
+    calls.clear();
+    verifier.setCancelFlag(&cancel);
+    verifier.setProgress([&](qsizetype done, qsizetype total) {
+        calls.append({ done, total });
+        cancel = true;
+    });
+    const ArchiveCheck cancelled = verifier.run();
+    QVERIFY(cancelled.cancelled);
+    QVERIFY(!cancelled.sound());
+    QCOMPARE(calls.size(), 1);
+}
+
+ORLO_TEST_GUILESS_MAIN(tst_ArchiveVerifier)
+#include "tst_archiveverifier.moc"

@@ -1,0 +1,206 @@
+// The companion's verify and grep as a user runs them: status, what goes to
+// the standard output and what to the standard error, in English and in
+// another language.
+#include "archive/archivesettings.h"
+#include "archive/downloadlog.h"
+#include "archive/protocolarchive.h"
+#include "common/companion.h"
+#include "common/testenv.h"
+#include "common/testfiles.h"
+#include "documents/protocolformat.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString B = QStringLiteral("2026-12-13_15-00-00_COM1.qvl");
+
+QStringList withDir(QStringList arguments, const QString &dir)
+{
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("<dir>"), dir);
+    return arguments;
+}
+} // namespace
+
+class tst_QvlArchive : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void verify_data();
+    void verify();
+    void grep_data();
+    void grep();
+
+private:
+    void keep(const QByteArray &text, const QDateTime &end);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_QvlArchive::init()
+{
+    TestEnvironment::clearSettings();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir("archive"));
+    keep("\r\nNaht 1 \xc4\xd6\xdc\r\nEnde\r\n", QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)));
+    keep("\r\nNaht 2 \xe4\xf6\xfc\r\n", QDateTime(QDate(2026, 12, 13), QTime(15, 0, 0)));
+    keep("\r\nNaht 3\r\n", QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0)));
+}
+
+void tst_QvlArchive::keep(const QByteArray &text, const QDateTime &end)
+{
+    const QString folder = path("archive");
+    const ArchiveResult archived = archiveProtocol(folder, text, end, QStringLiteral("COM1"));
+    QVERIFY2(archived.ok(), qPrintable(archived.reason));
+    const DownloadLogEntry entry { end, QStringLiteral("COM1"), QStringLiteral("19200,N,8,1"), LoggedOutcome::Completed,
+        text.size(), 2, QFileInfo(archived.path).fileName(), archived.sha256 };
+    QVERIFY(appendToDownloadLog(folder, entry));
+}
+
+void tst_QvlArchive::verify_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // its beginning
+
+    const QStringList archive { "verify", "<dir>/archive" };
+    const QString english = "3 protocols from 12/13/2026 to 12/14/2026, ";
+    const QString german = "3 Protokolle vom 13.12.2026 bis 14.12.2026, ";
+    QTest::newRow("sound") << archive << "C"
+                           << "" << 0 << english + "0 problems\n"
+                           << "";
+    QTest::newRow("sound, --lang de") << archive + QStringList { "--lang", "de" } << "C"
+                                      << "" << 0 << german + "0 Probleme\n"
+                                      << "";
+    QTest::newRow("sound, German system") << archive << "de_DE.UTF-8"
+                                          << "" << 0 << german + "0 Probleme\n"
+                                          << "";
+    QTest::newRow("the folder set in the program") << QStringList { "verify" } << "C"
+                                                   << "setting" << 0 << english + "0 problems\n"
+                                                   << "";
+    QTest::newRow("a changed file") << archive << "C"
+                                    << "change" << 1
+                                    << B + " was changed after it was archived (line 3 of the log).\n" + english
+            + "1 problem\n"
+                                    << "";
+    QTest::newRow("a changed file and an extra one, Italian") << archive + QStringList { "--lang=it" } << "C"
+                                                              << "change extra" << 1
+                                                              << B
+            + " è stato modificato dopo l'archiviazione (riga 3 del registro).\n"
+              "notes.txt si trova nella cartella, ma nessuna riga del registro lo nomina.\n"
+              "3 protocolli dal 13/12/2026 al 14/12/2026, 2 problemi\n"
+                                                              << "";
+    QTest::newRow("a log written before protection")
+        << archive << "C"
+        << "old log" << 0
+        << "downloads-before-2026-05-04.csv (written before protection, not checked): 1 protocol\n" + english
+            + "0 problems\n"
+        << "";
+    QTest::newRow("the folder is missing") << QStringList { "verify", "<dir>/gone" } << "C"
+                                           << "" << 1 << ""
+                                           << "The folder does not exist:\n<dir>/gone\n";
+    QTest::newRow("no folder given and none set") << QStringList { "verify" } << "C"
+                                                  << "" << 2 << ""
+                                                  << "No archive folder is set: give the folder to check.\nusage:";
+    QTest::newRow("no folder given and none set, German")
+        << QStringList { "verify" } << "de_DE.UTF-8"
+        << "" << 2 << ""
+        << "Es ist kein Archivordner eingestellt: bitte den zu prüfenden Ordner angeben.\nusage:";
+    QTest::newRow("two folders") << QStringList { "verify", "a", "b" } << "C"
+                                 << "" << 2 << ""
+                                 << "verify takes at most one folder.\nusage:";
+    QTest::newRow("unknown language") << archive + QStringList { "--lang", "fr" } << "C"
+                                      << "" << 2 << ""
+                                      << "Unknown language: fr (de, en, es or it)\nusage:";
+}
+
+void tst_QvlArchive::verify()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    QFETCH(QString, change);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString folder = path("archive");
+    if (change.contains("change")) {
+        QFile::setPermissions(folder + "/" + B, QFile::ReadOwner | QFile::WriteOwner);
+        put(folder + "/" + B, "changed");
+    }
+    if (change.contains("extra"))
+        put(folder + "/notes.txt", "not a protocol");
+    if (change == "old log") {
+        put(folder + "/downloads-before-2026-05-04.csv",
+            "time,port,parameters,outcome,bytes received,lines,archive file\r\n"
+            "2026-05-01T08:00:00+02:00,COM1,\"19200,N,8,1\",completed,10,2,old.qvl\r\n");
+        put(folder + "/old.qvl", "kept before protection");
+    }
+    if (change == "setting")
+        setArchiveFolder(folder);
+
+    const CompanionRun run = runCompanion(withDir(arguments, m_dir->path()), language);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err.replace("<dir>", m_dir->path())),
+        qPrintable(run.err));
+    QCOMPARE(run.status, status);
+}
+
+void tst_QvlArchive::grep_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // its beginning
+
+    const QString first = "<dir>/archive/2026-12-13_14-05-33_COM1.qvl:2:Naht 1 ÄÖÜ\n";
+    const QString second = "<dir>/archive/" + B + ":2:Naht 2 äöü\n";
+    const QString third = "<dir>/archive/2026-12-14_09-30-00_COM1.qvl:2:Naht 3\n";
+    QTest::newRow("a fixed string, newest first")
+        << QStringList { "grep", "Naht", "<dir>/archive" } << "C" << 0 << third + second + first << "";
+    QTest::newRow("umlauts, case ignored")
+        << QStringList { "grep", "-i", "äöü", "<dir>/archive" } << "C" << 0 << second + first << "";
+    QTest::newRow("umlauts, case kept") << QStringList { "grep", "ÄÖÜ", "<dir>/archive" } << "C" << 0 << first << "";
+    QTest::newRow("an expression, options together")
+        << QStringList { "grep", "-iE", "^naht [12] ", "<dir>/archive" } << "C" << 0 << second + first << "";
+    QTest::newRow("a file and a folder") << QStringList { "grep", "Ende", "<dir>/archive/" + B, "<dir>/archive" } << "C"
+                                         << 0 << "<dir>/archive/2026-12-13_14-05-33_COM1.qvl:3:Ende\n"
+                                         << "";
+    QTest::newRow("nothing found") << QStringList { "grep", "Naht 4", "<dir>/archive" } << "C" << 1 << ""
+                                   << "";
+    QTest::newRow("a file that cannot be read") << QStringList { "grep", "Naht 2", "<dir>/missing.qvl",
+        "<dir>/archive" } << "C" << 2 << second << "<dir>/missing.qvl cannot be read: ";
+    QTest::newRow("a file that cannot be read, German")
+        << QStringList { "grep", "Naht 2", "<dir>/missing.qvl", "<dir>/archive" } << "de_DE.UTF-8" << 2 << second
+        << "<dir>/missing.qvl kann nicht gelesen werden: ";
+    QTest::newRow("an invalid expression") << QStringList { "grep", "-E", "(Naht", "<dir>/archive" } << "C" << 2 << ""
+                                           << "Not a valid regular expression: (Naht (";
+    QTest::newRow("no file given") << QStringList { "grep", "Naht" } << "C" << 2 << ""
+                                   << "grep takes a pattern and at least one file or folder.\nusage:";
+    QTest::newRow("an unknown option") << QStringList { "grep", "-w", "Naht", "<dir>/archive" } << "C" << 2 << ""
+                                       << "Unknown option: -w\nusage:";
+}
+
+void tst_QvlArchive::grep()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const CompanionRun run = runCompanion(withDir(arguments, m_dir->path()), language);
+    QCOMPARE(QString::fromUtf8(run.out), out.replace("<dir>", m_dir->path()));
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err.replace("<dir>", m_dir->path())),
+        qPrintable(run.err));
+    QCOMPARE(run.status, status);
+}
+
+ORLO_TEST_GUILESS_MAIN(tst_QvlArchive)
+#include "tst_qvlarchive.moc"
