@@ -1,7 +1,7 @@
 // CPU used while the download window polls a controller that never answers.
 // Target: under 2 % of one core.
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"
 #include "download/dataload.h"

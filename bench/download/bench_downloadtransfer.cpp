@@ -3,7 +3,7 @@
 // lost, and the window closes within 1.05 x (the simulator's sending time +
 // the 3 s of silence that end a transfer).
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"
 #include "documents/protocolview.h"

@@ -1,15 +1,15 @@
 #include "app/frmmain.h"
 #include "ui_frmmain.h"
 
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/helpopener.h"
 #include "app/helpwindow.h"
-#include "app/settingsstore.h"
 #include "app/statuspanels.h"
-#include "app/twips.h"
 #include "app/windoworder.h"
 #include "archive/frmarchive.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "base/twips.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/entercpy.h"
 #include "dialogs/frmabout.h"
@@ -38,16 +38,15 @@
 #include <limits>
 
 namespace {
-constexpr int DefaultLeft = 1000, DefaultTop = 1000, DefaultWidth = 6500, DefaultHeight = 6500;
 constexpr int MinimumWidth = 6400, MinimumHeight = 4000;
 constexpr int TextRightMargin = 9000;
 
 // A stored placement value; one that is not a number gives the default.
-int placementSetting(const QString &key, int defaultValue)
+int placementSetting(const SettingKey &key)
 {
     bool ok = false;
-    const int value = ReadSetting(key, defaultValue).trimmed().toInt(&ok);
-    return ok ? value : defaultValue;
+    const int value = ReadSetting(key).trimmed().toInt(&ok);
+    return ok ? value : settingDefault(key).toInt();
 }
 
 // Keeps a stored placement on a screen that exists now: a window whose
@@ -245,14 +244,11 @@ void frmMain::dropEvent(QDropEvent *event)
 
 void frmMain::UpdatePortPanel()
 {
-    const QString secret = ReadSetting(QStringLiteral("Secret"), QString());
-    const QString parameters = secret.trimmed().isEmpty()
-        ? ReadSetting(QStringLiteral("Parameters"), QStringLiteral("19200,N,8,1"))
-        : secret;
+    const QString secret = ReadSetting(SettingKeys::Secret);
+    const QString parameters = secret.trimmed().isEmpty() ? ReadSetting(SettingKeys::Parameters) : secret;
     // A long port name (a pseudo-terminal, an adapter's stable path) gives way
     // in its middle; the parameters stay whole.
-    m_panels->setPort(
-        {}, ReadSetting(QStringLiteral("ComPort"), QStringLiteral("COM1")), QLatin1Char(':') + parameters);
+    m_panels->setPort({}, ReadSetting(SettingKeys::ComPort), QLatin1Char(':') + parameters);
 }
 
 QString frmMain::portPanel() const
@@ -428,7 +424,7 @@ void frmMain::closeEvent(QCloseEvent *event)
             window->close();
     }
     storePlacement();
-    WriteSetting(QStringLiteral("WorkDir"), appState().WorkDir);
+    WriteSetting(SettingKeys::WorkDir, appState().WorkDir);
     event->accept();
 }
 
@@ -440,10 +436,10 @@ QMenu *frmMain::createPopupMenu()
 void frmMain::restorePlacement()
 {
     const qreal dpi = logicalDpiX();
-    const QRect stored(twipsToPixels(placementSetting(QStringLiteral("MainLeft"), DefaultLeft), dpi),
-        twipsToPixels(placementSetting(QStringLiteral("MainTop"), DefaultTop), dpi),
-        twipsToPixels(placementSetting(QStringLiteral("MainWidth"), DefaultWidth), dpi),
-        twipsToPixels(placementSetting(QStringLiteral("MainHeight"), DefaultHeight), dpi));
+    const QRect stored(twipsToPixels(placementSetting(SettingKeys::MainLeft), dpi),
+        twipsToPixels(placementSetting(SettingKeys::MainTop), dpi),
+        twipsToPixels(placementSetting(SettingKeys::MainWidth), dpi),
+        twipsToPixels(placementSetting(SettingKeys::MainHeight), dpi));
     const QRect placed = onSomeScreen(stored);
     resize(placed.size().expandedTo(minimumSize()));
     move(placed.topLeft());
@@ -456,8 +452,8 @@ void frmMain::storePlacement()
         return;
     const qreal dpi = logicalDpiX();
     const QPoint position = frameGeometry().topLeft();
-    WriteSetting(QStringLiteral("MainLeft"), QString::number(pixelsToTwips(position.x(), dpi)));
-    WriteSetting(QStringLiteral("MainTop"), QString::number(pixelsToTwips(position.y(), dpi)));
-    WriteSetting(QStringLiteral("MainWidth"), QString::number(pixelsToTwips(width(), dpi)));
-    WriteSetting(QStringLiteral("MainHeight"), QString::number(pixelsToTwips(height(), dpi)));
+    WriteSetting(SettingKeys::MainLeft, QString::number(pixelsToTwips(position.x(), dpi)));
+    WriteSetting(SettingKeys::MainTop, QString::number(pixelsToTwips(position.y(), dpi)));
+    WriteSetting(SettingKeys::MainWidth, QString::number(pixelsToTwips(width(), dpi)));
+    WriteSetting(SettingKeys::MainHeight, QString::number(pixelsToTwips(height(), dpi)));
 }

@@ -1,6 +1,6 @@
 #include "app/helpopener.h"
 
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 
 #include <QDir>
 #include <QFileInfo>

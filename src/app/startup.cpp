@@ -1,13 +1,13 @@
 #include "app/startup.h"
 
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/commandlinefile.h"
 #include "app/fileopenrouter.h"
 #include "app/firstwindowprobe.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
 #include "app/singleinstance.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "dialogs/frmabout.h"
 #include "documents/documentcommands.h"
 #include "i18n/frmlanguage.h"
@@ -32,7 +32,7 @@ int Main(QApplication &application)
             return 0;
     }
 
-    appState().WorkDir = ReadSetting(QStringLiteral("WorkDir"), AppPaths::programDir());
+    appState().WorkDir = ReadSetting(SettingKeys::WorkDir);
 
     // Files wait for the main window, which comes after the start-up windows.
     FileOpenRouter files(&OpenFileCommand);

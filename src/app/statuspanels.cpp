@@ -1,6 +1,6 @@
 #include "app/statuspanels.h"
 
-#include "app/elidedlabel.h"
+#include "widgets/elidedlabel.h"
 
 #include <QEvent>
 #include <QStyle>

@@ -1,19 +1,15 @@
 #include "archive/archivesettings.h"
 
-#include "app/settingsstore.h"
-
-namespace {
-const QString FolderKey = QStringLiteral("ArchiveFolder");
-}
+#include "base/settingsstore.h"
 
 QString archiveFolder()
 {
     // Blanks alone name no folder; the user meant "off".
-    const QString folder = ReadSetting(FolderKey, QString());
+    const QString folder = ReadSetting(SettingKeys::ArchiveFolder);
     return folder.trimmed().isEmpty() ? QString() : folder;
 }
 
 void setArchiveFolder(const QString &folder)
 {
-    WriteSetting(FolderKey, folder);
+    WriteSetting(SettingKeys::ArchiveFolder, folder);
 }

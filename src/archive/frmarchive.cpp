@@ -1,13 +1,13 @@
 #include "archive/frmarchive.h"
 #include "ui_frmarchive.h"
 
-#include "app/appstate.h"
-#include "app/enterkey.h"
 #include "archive/archivesettings.h"
 #include "archive/filemanager.h"
 #include "archive/makefolder.h"
+#include "base/appstate.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
+#include "widgets/enterkey.h"
 
 #include <QDir>
 #include <QFileDialog>

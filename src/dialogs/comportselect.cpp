@@ -1,24 +1,19 @@
 #include "dialogs/comportselect.h"
 #include "ui_comportselect.h"
 
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "dialogs/dialogfont.h"
 #include "dialogs/frmsecret.h"
 #include "dialogs/labelroom.h"
 #include "dialogs/portchoices.h"
 #include "i18n/localizeform.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 
 namespace {
-
-const QString PortKey = QStringLiteral("ComPort");
-const QString PortDefault = QStringLiteral("COM1");
-const QString ParametersKey = QStringLiteral("Parameters");
-const QString ParametersDefault = QStringLiteral("19200,N,8,1");
 
 ComPortSelect::PortDetector &portDetector()
 {
@@ -52,7 +47,7 @@ bool leavesForAnotherControl(const QEvent &event, const QObject &list, const QWi
     return next && next != &list && next->window() == &dialog;
 }
 
-void storeChoice(const QComboBox &list, const QString &key)
+void storeChoice(const QComboBox &list, const SettingKey &key)
 {
     if (list.currentIndex() >= 0)
         WriteSetting(key, list.currentData().toString());
@@ -67,8 +62,8 @@ ComPortSelect::ComPortSelect(QWidget *parent)
     m_ui->setupUi(this);
     LocalizeForm(*this);
     applyDesignFonts();
-    const QString port = ReadSetting(PortKey, PortDefault);
-    const QString parameters = ReadSetting(ParametersKey, ParametersDefault);
+    const QString port = ReadSetting(SettingKeys::ComPort);
+    const QString parameters = ReadSetting(SettingKeys::Parameters);
     fillList(*m_ui->Combo1, PortChoices::ports(detectPorts(), port), port);
     fillList(*m_ui->Combo2, PortChoices::parameters(parameters), parameters);
     m_ui->Combo1->installEventFilter(this);
@@ -92,13 +87,13 @@ void ComPortSelect::applyDesignFonts()
     const QFont font = designFont();
     QFont bold = font;
     bold.setBold(true);
-    for (QLabel *label : {m_ui->Label1, m_ui->Label2}) {
+    for (QLabel *label : { m_ui->Label1, m_ui->Label2 }) {
         label->setFont(bold);
         label->adjustSize(); // labels size themselves to their text
     }
     m_ui->Combo1->setFont(font);
     m_ui->Combo2->setFont(font);
-    makeRoomForLabels(*this, {{m_ui->Label1, m_ui->Combo1}, {m_ui->Label2, m_ui->Combo2}}, {m_ui->OKButton});
+    makeRoomForLabels(*this, { { m_ui->Label1, m_ui->Combo1 }, { m_ui->Label2, m_ui->Combo2 } }, { m_ui->OKButton });
 }
 
 bool ComPortSelect::eventFilter(QObject *watched, QEvent *event)
@@ -116,12 +111,12 @@ bool ComPortSelect::eventFilter(QObject *watched, QEvent *event)
 
 void ComPortSelect::Combo1Validate()
 {
-    storeChoice(*m_ui->Combo1, PortKey);
+    storeChoice(*m_ui->Combo1, SettingKeys::ComPort);
 }
 
 void ComPortSelect::Combo2Validate()
 {
-    storeChoice(*m_ui->Combo2, ParametersKey);
+    storeChoice(*m_ui->Combo2, SettingKeys::Parameters);
 }
 
 void ComPortSelect::OKButtonClick()

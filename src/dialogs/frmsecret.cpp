@@ -1,19 +1,15 @@
 #include "dialogs/frmsecret.h"
 #include "ui_frmsecret.h"
 
-#include "app/enterkey.h"
-#include "app/settingsstore.h"
-
-namespace {
-const QString SecretKey = QStringLiteral("Secret");
-}
+#include "base/settingsstore.h"
+#include "widgets/enterkey.h"
 
 FrmSecret::FrmSecret(QWidget *parent)
     : OkOnlyDialog(parent)
     , m_ui(std::make_unique<Ui::FrmSecret>())
 {
     m_ui->setupUi(this);
-    m_ui->Text1->setText(ReadSetting(SecretKey, QString()));
+    m_ui->Text1->setText(ReadSetting(SettingKeys::Secret));
     connect(m_ui->OkClick, &QPushButton::clicked, this, &FrmSecret::OkClickClick);
     useLegacyEnterKey(*this);
     m_ui->OkClick->setFocus();
@@ -24,6 +20,6 @@ FrmSecret::~FrmSecret() = default;
 void FrmSecret::OkClickClick()
 {
     // Exactly as typed: blanks are kept, and an empty text turns the override off.
-    WriteSetting(SecretKey, m_ui->Text1->text());
+    WriteSetting(SettingKeys::Secret, m_ui->Text1->text());
     accept();
 }

@@ -1,13 +1,13 @@
 #include "documents/documentcommands.h"
 
-#include "app/appstate.h"
-#include "app/busycursor.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "i18n/stringtable.h"
+#include "widgets/busycursor.h"
 
 #include <QDir>
 #include <QFileInfo>

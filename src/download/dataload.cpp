@@ -1,13 +1,13 @@
 #include "download/dataload.h"
 #include "ui_dataload.h"
 
-#include "app/appstate.h"
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
+#include "base/appstate.h"
 #include "documents/workingfile.h"
 #include "download/downloadworker.h"
 #include "download/receivedtext.h"
 #include "i18n/localizeform.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 #include <QCloseEvent>
 

@@ -1,8 +1,8 @@
 #include "download/downloadcommand.h"
 
-#include "app/appstate.h"
 #include "app/frmmain.h"
 #include "archive/downloadrecord.h"
+#include "base/appstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"

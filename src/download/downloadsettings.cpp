@@ -1,16 +1,16 @@
 #include "download/downloadsettings.h"
 
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 
 QString downloadParameters()
 {
-    const QString secret = ReadSetting(QStringLiteral("Secret"), QString());
+    const QString secret = ReadSetting(SettingKeys::Secret);
     if (secret.trimmed().isEmpty())
-        return ReadSetting(QStringLiteral("Parameters"), QStringLiteral("19200,N,8,2"));
+        return ReadSetting(SettingKeys::DownloadParameters);
     return secret;
 }
 
 QString downloadPortName()
 {
-    return ReadSetting(QStringLiteral("ComPort"), QStringLiteral("COM1"));
+    return ReadSetting(SettingKeys::ComPort);
 }

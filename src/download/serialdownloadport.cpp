@@ -1,6 +1,6 @@
 #include "download/serialdownloadport.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 std::unique_ptr<SerialDownloadPort> SerialDownloadPort::open(
     const QString &portName, const QString &parameters, OpenError &error)

@@ -1,9 +1,9 @@
 #include "i18n/frmlanguage.h"
 #include "ui_frmlanguage.h"
 
-#include "app/appstate.h"
-#include "app/enterkey.h"
+#include "base/appstate.h"
 #include "i18n/stringtable.h"
+#include "widgets/enterkey.h"
 
 frmLanguage::frmLanguage(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)

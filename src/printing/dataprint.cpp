@@ -1,12 +1,12 @@
 #include "printing/dataprint.h"
 #include "ui_dataprint.h"
 
-#include "app/appstate.h"
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
+#include "base/appstate.h"
 #include "dialogs/labelroom.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)

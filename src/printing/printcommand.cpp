@@ -1,8 +1,7 @@
 #include "printing/printcommand.h"
 
-#include "app/appstate.h"
-#include "app/busycursor.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 #include "printing/currentprinter.h"
@@ -12,6 +11,7 @@
 #include "printing/pdfdraft.h"
 #include "printing/printjob.h"
 #include "printing/qprintersurface.h"
+#include "widgets/busycursor.h"
 
 #include <QDate>
 #include <QDir>

@@ -13,7 +13,7 @@
 // Port names: on Unix "COM1".."COM8" stand for /dev/ttyS0../dev/ttyS7 and a
 // device path (/dev/ttyUSB0, /dev/pts/3) is used as given; on Windows the
 // name is the system's ("COM1", "COM12").
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "serial/portoutcome.h"
 
 #include <QString>

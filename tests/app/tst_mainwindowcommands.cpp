@@ -1,9 +1,9 @@
 // The main window's commands as the user reaches them: each menu item and
 // each toolbar button, triggered itself, runs its own command; and no menu
 // on the bars can hide the toolbar.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"

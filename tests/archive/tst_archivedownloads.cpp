@@ -1,12 +1,12 @@
 // Downloads through a pseudo-terminal with the simulated controller, the
 // archive turned on: what lands in the archive folder and in its log, and
 // what the user is told.
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "dialogs/dialogtesting.h"

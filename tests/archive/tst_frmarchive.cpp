@@ -1,7 +1,7 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "dialogs/dialogtesting.h"

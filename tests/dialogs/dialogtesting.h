@@ -1,16 +1,16 @@
 #pragma once
 // Helpers for driving the settings dialogs the way a user does.
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QSettings>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
 #include <functional>
 
 // The raw store, to tell an absent key from one holding the empty text.
@@ -20,8 +20,7 @@ inline bool settingExists(const QString &key)
         .contains("Settings/" + key);
 }
 
-template<typename Widget>
-Widget &control(const QWidget &window, const char *name)
+template <typename Widget> Widget &control(const QWidget &window, const char *name)
 {
     auto *found = window.findChild<Widget *>(name);
     if (!found)
@@ -32,8 +31,7 @@ Widget &control(const QWidget &window, const char *name)
 // Runs answer on the next modal dialog of type Dialog once it is open and
 // active (modal dialogs block in exec, so this must be set up beforehand).
 // A dialog that never comes is recorded in *missed.
-template<typename Dialog>
-void whenOpen(std::function<void(Dialog &)> answer, bool *missed = nullptr)
+template <typename Dialog> void whenOpen(std::function<void(Dialog &)> answer, bool *missed = nullptr)
 {
     auto *poll = new QTimer(qApp);
     auto started = std::make_shared<QElapsedTimer>();

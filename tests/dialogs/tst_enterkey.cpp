@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/entercpy.h"

@@ -1,8 +1,8 @@
 #pragma once
 // What a document command may change: the flags, file and directory of the
 // run, panel 1 and the view's text. Tests compare it before and after.
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "documents/protocolview.h"
 
 #include <QString>

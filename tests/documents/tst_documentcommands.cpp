@@ -1,10 +1,10 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
-#include "documents/documentstate.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -233,7 +233,8 @@ void tst_DocumentCommands::saveAsksBeforeCreatingAFile()
     QVERIFY(!ProtocolFileDialog::confirmCreation(nullptr, QStringLiteral("/tmp/neu.qvl")));
     QVERIFY(ProtocolFileDialog::confirmCreation(nullptr, QStringLiteral("/tmp/neu.qvl")));
     QCOMPARE(boxes.titles.value(0), QStringLiteral("Achtung!"));
-    QCOMPARE(boxes.texts.value(0), QStringLiteral("%1 ist nicht vorhanden.\r\nDatei erstellen?").arg(QDir::toNativeSeparators("/tmp/neu.qvl")));
+    QCOMPARE(boxes.texts.value(0),
+        QStringLiteral("%1 ist nicht vorhanden.\r\nDatei erstellen?").arg(QDir::toNativeSeparators("/tmp/neu.qvl")));
     appState().LangOffset = OffsetEnglish;
 }
 

@@ -2,8 +2,8 @@
 // cannot be protocols are asked about before they replace anything, and a
 // protocol file dropped on the window opens. Everything goes through the
 // shown window, with real keys on the focused widget.
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"

@@ -1,9 +1,9 @@
 // Downloads through a pseudo-terminal, with the simulated controller at the
 // other end and the real port layer in between.
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"

@@ -1,10 +1,10 @@
 // Download against a line or a disk that fails, through the command's real
 // message boxes, read word for word in German: a missing port, a port in use,
 // a controller that hangs up part way, and a working file that fills the disk.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
 #include "archive/archivesettings.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"

@@ -1,9 +1,9 @@
 // A settings file damaged as a whole, or edited by hand: the program still
 // starts, with the defaults for whatever it cannot read, and its next write
 // leaves a sound file behind.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "download/downloadsettings.h"
 

@@ -1,8 +1,8 @@
 // Save against targets that refuse it: a read-only protocol file or
 // directory, a disk that fills up, and a FIFO that nobody reads. The user reads why, in German here,
 // and the old protocol, the text and the document state stay as they were.
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "documents/documentcommands.h"

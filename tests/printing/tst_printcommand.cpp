@@ -1,6 +1,6 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"

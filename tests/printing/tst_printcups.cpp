@@ -3,8 +3,8 @@
 // socket there) with a cups-pdf queue, so the system's printing is left alone;
 // the PDF that cups-pdf writes is the printout. Skipped where no such server
 // can run (not root, CUPS or cups-pdf missing).
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "documents/protocolview.h"
 #include "printing/currentprinter.h"

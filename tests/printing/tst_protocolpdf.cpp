@@ -1,8 +1,8 @@
 // orlo-stelvo-qvl pdf against the Print command: the same pages, lines and
 // page texts for the same protocol, without a display.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"

@@ -1,4 +1,4 @@
-#include "app/dialogsizing.h"
+#include "widgets/dialogsizing.h"
 
 #include <QWidget>
 

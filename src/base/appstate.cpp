@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 namespace {
 AppState theState;
@@ -11,5 +11,5 @@ AppState &appState()
 
 void resetAppState()
 {
-    theState = AppState{};
+    theState = AppState {};
 }

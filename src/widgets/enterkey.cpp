@@ -1,4 +1,4 @@
-#include "app/enterkey.h"
+#include "widgets/enterkey.h"
 
 #include <QDialog>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,8 +28,8 @@ QString workingDir()
 {
     if (!workingDirOverride.isEmpty())
         return workingDirOverride;
-    static const QString resolved =
-        chooseWorkingDir(programDir(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    static const QString resolved
+        = chooseWorkingDir(programDir(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return resolved;
 }
 

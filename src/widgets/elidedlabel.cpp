@@ -1,4 +1,4 @@
-#include "app/elidedlabel.h"
+#include "widgets/elidedlabel.h"
 
 #include <QResizeEvent>
 

@@ -15,15 +15,15 @@ inline constexpr SerialHandle InvalidPortHandle = -1;
 
 struct AppState
 {
-    qint16 LangOffset = 0;       // 0 English, 1000 German, 2000 Spanish, 3000 Italian
+    qint16 LangOffset = 0; // 0 English, 1000 German, 2000 Spanish, 3000 Italian
     Flag DataUnsaved = FlagFalse; // the view holds downloaded text not yet saved
-    Flag NoData = FlagFalse;      // nothing downloaded or opened yet (-1 once the main window loads)
-    Flag DialogOk = FlagFalse;    // the last download window or print dialog ended with success
-    qint16 PrintSelection = 0;    // 0 or 1: print only the selection
-    QString CurrentFile;          // protocol file last opened or saved
-    QString PrinterName;          // device name of the printer chosen for printing
-    QByteArray LineBuffer;        // the line being assembled during a download (Windows-1252 bytes)
-    QString WorkDir;              // initial directory of the file dialogs
+    Flag NoData = FlagFalse; // nothing downloaded or opened yet (-1 once the main window loads)
+    Flag DialogOk = FlagFalse; // the last download window or print dialog ended with success
+    qint16 PrintSelection = 0; // 0 or 1: print only the selection
+    QString CurrentFile; // protocol file last opened or saved
+    QString PrinterName; // device name of the printer chosen for printing
+    QByteArray LineBuffer; // the line being assembled during a download (Windows-1252 bytes)
+    QString WorkDir; // initial directory of the file dialogs
     SerialHandle PortHandle = InvalidPortHandle; // the open serial port during a download
 };
 

@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 
 #include <QSettings>
 
@@ -41,4 +41,14 @@ void WriteSetting(const QString &key, const QString &value)
     QSettings settings = store();
     settings.setValue(Section + key, value);
     settings.sync();
+}
+
+QString ReadSetting(const SettingKey &key)
+{
+    return ReadSetting(QString::fromLatin1(key.name), settingDefault(key));
+}
+
+void WriteSetting(const SettingKey &key, const QString &value)
+{
+    WriteSetting(QString::fromLatin1(key.name), value);
 }
