@@ -8,6 +8,7 @@
 #include "archive/frmarchive.h"
 #include "base/apppaths.h"
 #include "base/appstate.h"
+#include "base/portsettings.h"
 #include "base/settingsstore.h"
 #include "base/twips.h"
 #include "dialogs/comportselect.h"
@@ -244,11 +245,9 @@ void frmMain::dropEvent(QDropEvent *event)
 
 void frmMain::UpdatePortPanel()
 {
-    const QString secret = ReadSetting(SettingKeys::Secret);
-    const QString parameters = secret.trimmed().isEmpty() ? ReadSetting(SettingKeys::Parameters) : secret;
     // A long port name (a pseudo-terminal, an adapter's stable path) gives way
     // in its middle; the parameters stay whole.
-    m_panels->setPort({}, ReadSetting(SettingKeys::ComPort), QLatin1Char(':') + parameters);
+    m_panels->setPort({}, portNameInForce(), QLatin1Char(':') + lineParametersInForce(SettingKeys::Parameters));
 }
 
 QString frmMain::portPanel() const

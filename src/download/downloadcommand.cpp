@@ -3,10 +3,10 @@
 #include "app/frmmain.h"
 #include "archive/downloadrecord.h"
 #include "base/appstate.h"
+#include "base/portsettings.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
-#include "download/downloadsettings.h"
 #include "download/openfailuremessage.h"
 #include "download/serialdownloadport.h"
 #include "i18n/stringtable.h"
@@ -102,8 +102,8 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
 {
     if (!window.ConfirmDiscard())
         return;
-    const QString parameters = downloadParameters();
-    const QString portName = downloadPortName();
+    const QString parameters = lineParametersInForce(SettingKeys::DownloadParameters);
+    const QString portName = portNameInForce();
     OpenError error;
     std::unique_ptr<DownloadPort> port = hooks.openPort(portName, parameters, error);
     if (!port) {
