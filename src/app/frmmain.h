@@ -1,8 +1,10 @@
 #pragma once
 // The program's only non-modal window: text view, toolbar, status bar, menus.
 // It routes each command to its handler in the subsystem that owns it
-// (download/, documents/, printing/, dialogs/) and offers those handlers the
-// few operations they share: the unsaved-data question and the status panels.
+// (download/, documents/, printing/, dialogs/) and offers the commands what
+// they may use of it through CommandWindow.
+#include "documents/commandwindow.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -14,18 +16,19 @@ namespace Ui {
 class frmMain;
 }
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public CommandWindow
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    ProtocolView &textView();
+    QWidget &owner() override { return *this; }
+    ProtocolView &textView() override;
 
     // Status bar panel 1: the document state or the path of the file. While
     // the view holds unsaved edits, a path is shown with a "not saved" marker.
-    void setDocumentPanel(const QString &text);
+    void setDocumentPanel(const QString &text) override;
     QString documentPanel() const;
     // What panel 1 shows in full: the text above, with the marker when due.
     QString documentPanelShown() const;
@@ -35,7 +38,7 @@ public:
 
     // Asks about unsaved text. True when the calling command may go
     // on: nothing was unsaved, the user declined to save, or the save completed.
-    bool ConfirmDiscard();
+    bool ConfirmDiscard() override;
 
     // The commands of the menus and the toolbar.
     void runDownload();

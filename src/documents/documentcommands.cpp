@@ -1,7 +1,7 @@
 #include "documents/documentcommands.h"
 
-#include "app/frmmain.h"
 #include "base/appstate.h"
+#include "documents/commandwindow.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"
@@ -14,9 +14,9 @@
 #include <QMessageBox>
 
 namespace {
-void warn(frmMain &window, const QString &text)
+void warn(CommandWindow &window, const QString &text)
 {
-    QMessageBox::warning(&window, ResText(1071), text);
+    QMessageBox::warning(&window.owner(), ResText(1071), text);
 }
 
 // The file named on one line, the system's reason (when it gave one) below.
@@ -26,7 +26,7 @@ QString fileAndReason(const QString &path, const QString &reason)
     return reason.isEmpty() ? file : file + QStringLiteral("\r\n") + reason;
 }
 
-void reportFailure(frmMain &window, const ProtocolFileResult &result)
+void reportFailure(CommandWindow &window, const ProtocolFileResult &result)
 {
     using Status = ProtocolFileResult::Status;
     const QString where = fileAndReason(result.path, result.reason);
@@ -52,16 +52,16 @@ void reportFailure(frmMain &window, const ProtocolFileResult &result)
 // The file a protocol is to be saved in: the name confirmed in the dialog,
 // completed with ".qvl". A completed name the dialog did not ask about is
 // replaced only after a question of our own; No returns to the dialog.
-QString chooseSaveTarget(frmMain &window)
+QString chooseSaveTarget(CommandWindow &window)
 {
     for (;;) {
-        const QString chosen = ProtocolFileDialog::forSave(appState().WorkDir).exec(&window);
+        const QString chosen = ProtocolFileDialog::forSave(appState().WorkDir).exec(&window.owner());
         if (chosen.isEmpty())
             return {};
         const QString target = ProtocolFile::completedName(chosen);
         if (target == chosen || !QFileInfo::exists(target))
             return target;
-        const auto answer = QMessageBox::warning(&window, ResText(1071),
+        const auto answer = QMessageBox::warning(&window.owner(), ResText(1071),
             ResText(1090).arg(QDir::toNativeSeparators(target)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
             return target;
@@ -69,7 +69,7 @@ QString chooseSaveTarget(frmMain &window)
 }
 
 // CurrentFile and WorkDir follow the file just opened or saved.
-void rememberFile(frmMain &window, const QString &path)
+void rememberFile(CommandWindow &window, const QString &path)
 {
     const QFileInfo file(path);
     AppState &state = appState();
@@ -83,25 +83,25 @@ void rememberFile(frmMain &window, const QString &path)
 }
 
 // Asked before a file that cannot be a protocol replaces the view's text.
-bool openAnyway(frmMain &window, const QString &path)
+bool openAnyway(CommandWindow &window, const QString &path)
 {
-    const auto answer = QMessageBox::warning(&window, ResText(1071), ResText(1121).arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = QMessageBox::warning(&window.owner(), ResText(1071),
+        ResText(1121).arg(QDir::toNativeSeparators(path)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
 // Asked before a text file (a decoded protocol, say) would open as the
 // garbage that decoding makes of it.
-bool openAsText(frmMain &window)
+bool openAsText(CommandWindow &window)
 {
     const auto answer = QMessageBox::question(
-        &window, ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        &window.owner(), ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes;
 }
 
 // The view holds the text of a file that is no protocol file: unsaved, with
 // no file name, so that Save asks for one.
-void takeAsUnsavedText(frmMain &window, const QString &path)
+void takeAsUnsavedText(CommandWindow &window, const QString &path)
 {
     AppState &state = appState();
     state.NoData = FlagFalse;
@@ -115,7 +115,7 @@ void takeAsUnsavedText(frmMain &window, const QString &path)
     window.setDocumentPanel(ResText(1076));
 }
 
-void openChosenFile(frmMain &window, const QString &path)
+void openChosenFile(CommandWindow &window, const QString &path)
 {
     BusyCursor busy;
     // The questions come without the wait cursor.
@@ -153,24 +153,24 @@ void openChosenFile(frmMain &window, const QString &path)
 }
 } // namespace
 
-void OpenCommand(frmMain &window)
+void OpenCommand(CommandWindow &window)
 {
     if (!window.ConfirmDiscard())
         return;
-    const QString chosen = ProtocolFileDialog::forOpen(appState().WorkDir).exec(&window);
+    const QString chosen = ProtocolFileDialog::forOpen(appState().WorkDir).exec(&window.owner());
     if (chosen.isEmpty())
         return;
     openChosenFile(window, chosen);
 }
 
-void OpenFileCommand(frmMain &window, const QString &path)
+void OpenFileCommand(CommandWindow &window, const QString &path)
 {
     if (!window.ConfirmDiscard())
         return;
     openChosenFile(window, QFileInfo(path).absoluteFilePath());
 }
 
-bool SaveCommand(frmMain &window)
+bool SaveCommand(CommandWindow &window)
 {
     if (appState().NoData == FlagTrue)
         return false;
@@ -199,7 +199,7 @@ bool SaveCommand(frmMain &window)
     return true;
 }
 
-void CloseCommand(frmMain &window)
+void CloseCommand(CommandWindow &window)
 {
     if (!window.ConfirmDiscard())
         return;

@@ -1,9 +1,9 @@
 #include "download/downloadcommand.h"
 
-#include "app/frmmain.h"
 #include "archive/downloadrecord.h"
 #include "base/appstate.h"
 #include "base/portsettings.h"
+#include "documents/commandwindow.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -20,12 +20,12 @@ QString workingFileProblem(const QString &error)
     return ResText(1086).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error);
 }
 
-void showReceivedText(frmMain &window, DownloadHooks &hooks)
+void showReceivedText(CommandWindow &window, DownloadHooks &hooks)
 {
     QString error;
     if (!window.textView().loadFromFile(WorkingFile(), &error)) {
-        hooks.showWarning(
-            window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
+        hooks.showWarning(window.owner(),
+            ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
         return;
     }
     window.setDocumentPanel(ResText(1076));
@@ -33,15 +33,15 @@ void showReceivedText(frmMain &window, DownloadHooks &hooks)
     appState().NoData = FlagFalse;
 }
 
-void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog)
+void reportOutcome(CommandWindow &window, DownloadHooks &hooks, const DataLoad &dialog)
 {
     const DownloadResult &result = dialog.result();
     if (appState().DialogOk != FlagFalse) {
         showReceivedText(window, hooks);
         if (result.outcome == DownloadOutcome::Broken)
-            hooks.showWarning(window, ResText(1095).arg(result.failureReason));
+            hooks.showWarning(window.owner(), ResText(1095).arg(result.failureReason));
         if (result.fileWriteFailed)
-            hooks.showWarning(window, workingFileProblem(dialog.fileError()));
+            hooks.showWarning(window.owner(), workingFileProblem(dialog.fileError()));
         return;
     }
     // Nothing arrived: the view keeps its text, as when the port cannot be
@@ -49,7 +49,7 @@ void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog
     QString text = ResText(1075);
     if (result.outcome == DownloadOutcome::PortLost)
         text += QStringLiteral("\r\n") + result.failureReason;
-    hooks.showWarning(window, text);
+    hooks.showWarning(window.owner(), text);
 }
 
 // A failed write outweighs how the line ended: the working file, and with it
@@ -74,10 +74,10 @@ LoggedOutcome loggedOutcome(const DownloadResult &result)
 // The archive copy and the log line are kept before any message shows, so
 // that a crash, a kill or a power cut while a message waits for OK leaves
 // them; their own trouble is told after the download's messages.
-void tellRecordProblem(frmMain &window, DownloadHooks &hooks, const QString &problem)
+void tellRecordProblem(CommandWindow &window, DownloadHooks &hooks, const QString &problem)
 {
     if (!problem.isEmpty())
-        hooks.showWarning(window, problem);
+        hooks.showWarning(window.owner(), problem);
 }
 } // namespace
 
@@ -92,13 +92,13 @@ void DownloadHooks::showWarning(QWidget &owner, const QString &text)
     QMessageBox::warning(&owner, ResText(1071), text, QMessageBox::Ok);
 }
 
-void DownloadCommand(frmMain &window)
+void DownloadCommand(CommandWindow &window)
 {
     DownloadHooks hooks;
     DownloadCommand(window, hooks);
 }
 
-void DownloadCommand(frmMain &window, DownloadHooks &hooks)
+void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
 {
     if (!window.ConfirmDiscard())
         return;
@@ -109,18 +109,18 @@ void DownloadCommand(frmMain &window, DownloadHooks &hooks)
     if (!port) {
         const QString recordProblem
             = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
-        hooks.showWarning(window, openFailureMessage(error, portName, parameters));
+        hooks.showWarning(window.owner(), openFailureMessage(error, portName, parameters));
         tellRecordProblem(window, hooks, recordProblem);
         return;
     }
 
     appState().DialogOk = FlagFalse;
     appState().LineBuffer.clear();
-    DataLoad dialog(*port, &window);
+    DataLoad dialog(*port, &window.owner());
     if (!dialog.isReady()) {
         const QString recordProblem
             = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
-        hooks.showWarning(window, workingFileProblem(dialog.fileError()));
+        hooks.showWarning(window.owner(), workingFileProblem(dialog.fileError()));
         tellRecordProblem(window, hooks, recordProblem);
         return; // the port closes with `port`
     }

@@ -7,7 +7,7 @@
 #include <memory>
 
 class DownloadPort;
-class frmMain;
+class CommandWindow;
 class QWidget;
 
 // What the command needs from outside the program: the port and the user's
@@ -26,5 +26,5 @@ public:
     virtual QDateTime now() { return QDateTime::currentDateTime(); }
 };
 
-void DownloadCommand(frmMain &window);
-void DownloadCommand(frmMain &window, DownloadHooks &hooks);
+void DownloadCommand(CommandWindow &window);
+void DownloadCommand(CommandWindow &window, DownloadHooks &hooks);

@@ -1,7 +1,7 @@
 #include "printing/printcommand.h"
 
-#include "app/frmmain.h"
 #include "base/appstate.h"
+#include "documents/commandwindow.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 #include "printing/currentprinter.h"
@@ -74,10 +74,10 @@ QString failureMessage(const PrintJobResult &result)
 // A long protocol makes thousands of pages: the busy cursor shows while they
 // are made, and their progress, with Cancel, once that has taken a second.
 PrintJobResult printWithProgress(
-    frmMain &window, PrintingSurface &surface, const PrintTarget &target, const QString &text)
+    CommandWindow &window, PrintingSurface &surface, const PrintTarget &target, const QString &text)
 {
     BusyCursor busy;
-    QProgressDialog progress(&window);
+    QProgressDialog progress(&window.owner());
     progress.setWindowTitle(ResText(1067));
     progress.setCancelButtonText(ResText(1031));
     progress.setWindowModality(Qt::WindowModal);
@@ -95,12 +95,13 @@ PrintJobResult printWithProgress(
 
 // A PDF file is printed aside and takes the place of the chosen file only
 // once the document is complete: Cancel and failures keep the old file.
-void printToPdfFile(frmMain &window, PrintingSurface &surface, const QString &pdfFile, const QString &text)
+void printToPdfFile(CommandWindow &window, PrintingSurface &surface, const QString &pdfFile, const QString &text)
 {
     const QString shownName = QDir::toNativeSeparators(pdfFile);
     PdfDraft draft(pdfFile);
     if (!draft.open()) {
-        desktop().showMessage(window, ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+        desktop().showMessage(
+            window.owner(), ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
         return;
     }
     PrintTarget target;
@@ -111,15 +112,16 @@ void printToPdfFile(frmMain &window, PrintingSurface &surface, const QString &pd
         result.detail = shownName;
     if (result.outcome == PrintJobResult::Printed) {
         if (!draft.deliver())
-            desktop().showMessage(window, ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+            desktop().showMessage(
+                window.owner(), ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
     } else if (result.outcome != PrintJobResult::Cancelled) {
-        desktop().showMessage(window, failureMessage(result));
+        desktop().showMessage(window.owner(), failureMessage(result));
     }
 }
 
 // After OK in the dialog: the chosen printer becomes current, then the text
 // goes through the working file onto pages.
-void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &printers)
+void printChoice(CommandWindow &window, PrintingSurface &surface, const QStringList &printers)
 {
     AppState &state = appState();
     ProtocolView &view = window.textView();
@@ -128,7 +130,7 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
 
     QString pdfFile;
     if (printer.isPdfFile()) {
-        pdfFile = desktop().askPdfFileName(window);
+        pdfFile = desktop().askPdfFileName(window.owner());
         if (pdfFile.isEmpty())
             return;
     }
@@ -143,7 +145,7 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
     target.printerName = printer.name();
     const PrintJobResult result = printWithProgress(window, surface, target, text);
     if (result.outcome != PrintJobResult::Printed && result.outcome != PrintJobResult::Cancelled)
-        desktop().showMessage(window, failureMessage(result));
+        desktop().showMessage(window.owner(), failureMessage(result));
 }
 
 } // namespace
@@ -153,7 +155,7 @@ void setPrintDesktop(PrintDesktop *desktop)
     testDesktop = desktop;
 }
 
-void PrintCommand(frmMain &window)
+void PrintCommand(CommandWindow &window)
 {
     ProtocolView &view = window.textView();
     if (view.wholeText().isEmpty())
@@ -168,7 +170,7 @@ void PrintCommand(frmMain &window)
     state.DialogOk = FlagFalse;
 
     {
-        DataPrint dialog(printers, &window);
+        DataPrint dialog(printers, &window.owner());
         dialog.exec();
     }
     if (state.DialogOk != FlagTrue)

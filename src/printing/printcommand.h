@@ -4,11 +4,11 @@
 #include <QString>
 #include <memory>
 
-class frmMain;
+class CommandWindow;
 class PrintingSurface;
 class QWidget;
 
-void PrintCommand(frmMain &window);
+void PrintCommand(CommandWindow &window);
 
 // What the command needs of the desktop beyond its own dialog: the printers,
 // the file dialog for a PDF file and the message boxes. Tests put their own in
