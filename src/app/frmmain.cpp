@@ -15,6 +15,7 @@
 #include "dialogs/entercpy.h"
 #include "dialogs/frmabout.h"
 #include "documents/documentcommands.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "download/downloadcommand.h"
 #include "i18n/localizeform.h"
@@ -108,9 +109,9 @@ frmMain::frmMain(QWidget *parent)
     textView().setRightMargin(twipsToPixels(TextRightMargin, dpi));
     restorePlacement();
 
-    appState().DataUnsaved = FlagFalse;
-    appState().NoData = FlagTrue;
-    setDocumentPanel(ResText(1077));
+    m_document = new DocumentState(this);
+    connect(m_document, &DocumentState::changed, this, &frmMain::showDocumentPanel);
+    m_document->started();
     UpdatePortPanel();
     connectCommands();
     setUpKeyboardAndAccessibility();
@@ -125,15 +126,14 @@ ProtocolView &frmMain::textView()
     return *m_ui->RichTextBox1;
 }
 
-void frmMain::setDocumentPanel(const QString &text)
+DocumentState &frmMain::document()
 {
-    m_documentText = text;
-    showDocumentPanel();
+    return *m_document;
 }
 
 QString frmMain::documentPanel() const
 {
-    return m_documentText;
+    return m_document->panel().text;
 }
 
 QString frmMain::documentPanelShown() const
@@ -143,17 +143,17 @@ QString frmMain::documentPanelShown() const
 
 void frmMain::showDocumentPanel()
 {
-    if (m_documentText == ResText(1076) || m_documentText == ResText(1077)) {
-        m_panels->setDocument(m_documentText, {}, {});
+    const DocumentState::Panel panel = m_document->panel();
+    if (!panel.isFile) {
+        m_panels->setDocument(panel.text, {}, {});
         return;
     }
     // A path: the state marker and the file's name stay whole, the folder
     // gives way when the room is short.
-    const qsizetype cut
-        = std::max(m_documentText.lastIndexOf(QLatin1Char('/')), m_documentText.lastIndexOf(QDir::separator()));
-    const QString folder = cut > 0 ? m_documentText.left(cut) : QString();
-    QString head, tail = m_documentText.mid(folder.size());
-    if (appState().DataUnsaved != FlagFalse) {
+    const qsizetype cut = std::max(panel.text.lastIndexOf(QLatin1Char('/')), panel.text.lastIndexOf(QDir::separator()));
+    const QString folder = cut > 0 ? panel.text.left(cut) : QString();
+    QString head, tail = panel.text.mid(folder.size());
+    if (panel.fileEdited) {
         const QString marker = ResText(1120);
         const qsizetype at = marker.indexOf(QStringLiteral("%1"));
         head = marker.left(at);
@@ -164,15 +164,8 @@ void frmMain::showDocumentPanel()
 
 void frmMain::noticeEdit()
 {
-    // Whatever the user changes in the view is worth a question before it is
-    // lost, and typed text can be saved like a download.
-    AppState &state = appState();
-    state.DataUnsaved = FlagTrue;
-    if (!textView().document()->isEmpty())
-        state.NoData = FlagFalse;
-    if (m_documentText == ResText(1077) && state.NoData == FlagFalse)
-        m_documentText = ResText(1076);
-    showDocumentPanel();
+    // Whatever the user changes in the view is worth a question before it is lost.
+    m_document->edited(!textView().document()->isEmpty());
 }
 
 void frmMain::setUpKeyboardAndAccessibility()
@@ -423,7 +416,7 @@ void frmMain::closeEvent(QCloseEvent *event)
             window->close();
     }
     storePlacement();
-    WriteSetting(SettingKeys::WorkDir, appState().WorkDir);
+    DocumentState::storeWorkDir();
     event->accept();
 }
 

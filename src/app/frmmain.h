@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class DocumentState;
 class ProtocolView;
 class StatusPanels;
 class WindowOrder;
@@ -26,9 +27,9 @@ public:
     QWidget &owner() override { return *this; }
     ProtocolView &textView() override;
 
+    DocumentState &document() override;
     // Status bar panel 1: the document state or the path of the file. While
     // the view holds unsaved edits, a path is shown with a "not saved" marker.
-    void setDocumentPanel(const QString &text) override;
     QString documentPanel() const;
     // What panel 1 shows in full: the text above, with the marker when due.
     QString documentPanelShown() const;
@@ -85,6 +86,6 @@ private:
 
     std::unique_ptr<Ui::frmMain> m_ui;
     StatusPanels *m_panels = nullptr;
-    QString m_documentText;
+    DocumentState *m_document = nullptr;
     WindowOrder *m_windowOrder = nullptr;
 };

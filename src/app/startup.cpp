@@ -10,6 +10,7 @@
 #include "base/settingsstore.h"
 #include "dialogs/frmabout.h"
 #include "documents/documentcommands.h"
+#include "documents/documentstate.h"
 #include "i18n/frmlanguage.h"
 #include "i18n/qttranslations.h"
 
@@ -32,7 +33,7 @@ int Main(QApplication &application)
             return 0;
     }
 
-    appState().WorkDir = ReadSetting(SettingKeys::WorkDir);
+    DocumentState::restoreWorkDir();
 
     // Files wait for the main window, which comes after the start-up windows.
     FileOpenRouter files(&OpenFileCommand);

@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "documents/commandwindow.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"
@@ -68,20 +69,6 @@ QString chooseSaveTarget(CommandWindow &window)
     }
 }
 
-// CurrentFile and WorkDir follow the file just opened or saved.
-void rememberFile(CommandWindow &window, const QString &path)
-{
-    const QFileInfo file(path);
-    AppState &state = appState();
-    state.CurrentFile = QDir::toNativeSeparators(file.absoluteFilePath());
-    // The directory with one trailing separator; the root has it already.
-    QString directory = file.absolutePath();
-    if (!directory.endsWith(QLatin1Char('/')))
-        directory += QLatin1Char('/');
-    state.WorkDir = QDir::toNativeSeparators(directory);
-    window.setDocumentPanel(state.CurrentFile);
-}
-
 // Asked before a file that cannot be a protocol replaces the view's text.
 bool openAnyway(CommandWindow &window, const QString &path)
 {
@@ -97,22 +84,6 @@ bool openAsText(CommandWindow &window)
     const auto answer = QMessageBox::question(
         &window.owner(), ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes;
-}
-
-// The view holds the text of a file that is no protocol file: unsaved, with
-// no file name, so that Save asks for one.
-void takeAsUnsavedText(CommandWindow &window, const QString &path)
-{
-    AppState &state = appState();
-    state.NoData = FlagFalse;
-    state.DataUnsaved = FlagTrue;
-    state.CurrentFile.clear();
-    // The save dialog starts where the text came from.
-    QString directory = QFileInfo(path).absolutePath();
-    if (!directory.endsWith(QLatin1Char('/')))
-        directory += QLatin1Char('/');
-    state.WorkDir = QDir::toNativeSeparators(directory);
-    window.setDocumentPanel(ResText(1076));
 }
 
 void openChosenFile(CommandWindow &window, const QString &path)
@@ -142,14 +113,10 @@ void openChosenFile(CommandWindow &window, const QString &path)
         warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
         return;
     }
-    if (result.asText) {
-        takeAsUnsavedText(window, path);
-        return;
-    }
-    AppState &state = appState();
-    state.NoData = FlagFalse;
-    state.DataUnsaved = FlagFalse;
-    rememberFile(window, path);
+    if (result.asText)
+        window.document().openedAsText(path);
+    else
+        window.document().loadedFromFile(path);
 }
 } // namespace
 
@@ -194,8 +161,7 @@ bool SaveCommand(CommandWindow &window)
         reportFailure(window, result);
         return false;
     }
-    appState().DataUnsaved = FlagFalse;
-    rememberFile(window, target);
+    window.document().savedAs(target);
     return true;
 }
 
@@ -203,11 +169,6 @@ void CloseCommand(CommandWindow &window)
 {
     if (!window.ConfirmDiscard())
         return;
-    // Back to the state of a fresh start, so that a later Save cannot write
-    // the empty view over a real protocol.
     window.textView().clear();
-    AppState &state = appState();
-    state.NoData = FlagTrue;
-    state.DataUnsaved = FlagFalse;
-    window.setDocumentPanel(ResText(1077));
+    window.document().closed();
 }

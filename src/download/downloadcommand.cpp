@@ -4,6 +4,7 @@
 #include "base/appstate.h"
 #include "base/portsettings.h"
 #include "documents/commandwindow.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -28,9 +29,7 @@ void showReceivedText(CommandWindow &window, DownloadHooks &hooks)
             ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
         return;
     }
-    window.setDocumentPanel(ResText(1076));
-    appState().DataUnsaved = FlagTrue;
-    appState().NoData = FlagFalse;
+    window.document().downloaded();
 }
 
 void reportOutcome(CommandWindow &window, DownloadHooks &hooks, const DataLoad &dialog)

@@ -5,6 +5,7 @@
 #include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -663,7 +664,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString path = "/home/welder/" + QString("protocols/").repeated(30) + "weld-2031.qvl";
-        window.setDocumentPanel(path);
+        window.document().loadedFromFile(path);
         QTest::qWait(0);
         const auto labels = window.statusBar()->findChildren<QLabel *>();
         QLabel *panel1 = nullptr;
@@ -720,7 +721,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.width(), px(6500));
         if (file)
-            window.setDocumentPanel(folder + QDir::separator() + name);
+            window.document().loadedFromFile(folder + QDir::separator() + name);
         if (edited) {
             window.activateWindow();
             window.textView().setFocus();

@@ -5,6 +5,7 @@
 #include "base/appstate.h"
 #include "base/settingsstore.h"
 #include "common/testenv.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
@@ -122,9 +123,7 @@ private slots:
         // A loaded protocol, saved: every command has something to act on
         // and none asks about unsaved data first.
         window.textView().setPlainText(QStringLiteral("Weld 1"));
-        window.setDocumentPanel(QStringLiteral("/some/file.qvl"));
-        appState().NoData = FlagFalse;
-        appState().DataUnsaved = FlagFalse;
+        window.document().loadedFromFile(QStringLiteral("/some/file.qvl"));
 
         CommandWitness witness;
         if (auto *item = window.findChild<QAction *>(entry)) {

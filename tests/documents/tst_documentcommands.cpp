@@ -4,6 +4,7 @@
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
+#include "documents/documentsnapshot.h"
 #include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
@@ -125,7 +126,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    DocumentState state() const;
+    DocumentSnapshot state() const;
     // Text in the view as after a download: unsaved data.
     void downloaded(const QString &text);
 
@@ -149,17 +150,15 @@ void tst_DocumentCommands::cleanup()
     m_window.reset();
 }
 
-DocumentState tst_DocumentCommands::state() const
+DocumentSnapshot tst_DocumentCommands::state() const
 {
-    return documentState(*m_window);
+    return documentSnapshot(*m_window);
 }
 
 void tst_DocumentCommands::downloaded(const QString &text)
 {
     m_window->textView().setPlainText(text);
-    appState().NoData = FlagFalse;
-    appState().DataUnsaved = FlagTrue;
-    m_window->setDocumentPanel(ResText(1076));
+    m_window->document().downloaded();
 }
 
 void tst_DocumentCommands::saveDoesNothingWithoutData()
@@ -167,7 +166,7 @@ void tst_DocumentCommands::saveDoesNothingWithoutData()
     FileDialogs dialogs;
     MessageBoxes boxes;
     m_window->textView().setPlainText(QStringLiteral("typed before anything was downloaded"));
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     QVERIFY(!SaveCommand(*m_window));
     QVERIFY(dialogs.shown.isEmpty());
     QVERIFY(boxes.texts.isEmpty());
@@ -244,7 +243,7 @@ void tst_DocumentCommands::cancelledDialogsChangeNothing()
     MessageBoxes boxes;
     downloaded(QStringLiteral("text"));
     appState().DataUnsaved = FlagFalse;
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     QVERIFY(!SaveCommand(*m_window));
     OpenCommand(*m_window);
     QCOMPARE(dialogs.shown.size(), 2);
@@ -409,10 +408,10 @@ void tst_DocumentCommands::failedSaveLosesNothing()
     FileDialogs dialogs;
     MessageBoxes boxes;
     downloaded(text);
-    appState().CurrentFile = QStringLiteral("/earlier/file.qvl");
-    appState().WorkDir = QStringLiteral("/earlier/");
-    m_window->setDocumentPanel(QStringLiteral("/earlier/file.qvl"));
-    const DocumentState before = state();
+    // A protocol opened from a file, then changed.
+    m_window->document().loadedFromFile(QStringLiteral("/earlier/file.qvl"));
+    m_window->document().edited(true);
+    const DocumentSnapshot before = state();
     dialogs.answers << target;
 
     QVERIFY(!SaveCommand(*m_window));
@@ -496,7 +495,7 @@ void tst_DocumentCommands::failedOpenChangesNothing()
     MessageBoxes boxes;
     downloaded(QStringLiteral("the text in the view"));
     appState().DataUnsaved = FlagFalse;
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     dialogs.answers << path(name);
     OpenCommand(*m_window);
     QCOMPARE(boxes.texts.size(), 1);

@@ -8,7 +8,7 @@
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
-#include "documents/documentstate.h"
+#include "documents/documentsnapshot.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -342,7 +342,7 @@ void tst_UserEdits::openCheck()
     put(path("file.qvl"), bytes);
     openProtocol("before.qvl", "what was there\r\n");
     put(WorkingFile(), "working file before");
-    const DocumentState before = documentState(*m_window);
+    const DocumentSnapshot before = documentSnapshot(*m_window);
 
     Boxes boxes;
     boxes.answers << QMessageBox::No << QMessageBox::Yes;
@@ -357,7 +357,7 @@ void tst_UserEdits::openCheck()
     }
     // No: everything stays as it was.
     QCOMPARE(boxes.texts, QStringList { question });
-    QVERIFY(documentState(*m_window) == before);
+    QVERIFY(documentSnapshot(*m_window) == before);
     QCOMPARE(contentOf(WorkingFile()), QByteArray("working file before"));
     // Yes: the file is opened all the same.
     trigger("mnuFileOpen");
@@ -420,7 +420,7 @@ void tst_UserEdits::plainTextFileOpensAsText()
     put(path("protocol.txt"), bytes);
     openProtocol("before.qvl", "what was there\r\n");
     put(WorkingFile(), "working file before");
-    const DocumentState before = documentState(*m_window);
+    const DocumentSnapshot before = documentSnapshot(*m_window);
     const auto openTheFile = [&] {
         Dialogs dialogs;
         dialogs.answers << path("protocol.txt");
@@ -444,7 +444,7 @@ void tst_UserEdits::plainTextFileOpensAsText()
     boxes.answers << QMessageBox::No;
     openTheFile();
     QTRY_COMPARE(boxes.texts, QStringList { ResText(1190) });
-    QVERIFY(documentState(*m_window) == before);
+    QVERIFY(documentSnapshot(*m_window) == before);
     QCOMPARE(contentOf(WorkingFile()), QByteArray("working file before"));
 
     // Yes: the file's own text, unsaved, with no file name.

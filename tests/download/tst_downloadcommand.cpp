@@ -4,6 +4,7 @@
 #include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -158,9 +159,7 @@ void tst_DownloadCommand::cleanup()
 void tst_DownloadCommand::presetView()
 {
     m_window->textView().setPlainText(QStringLiteral("earlier text"));
-    appState().DataUnsaved = FlagFalse;
-    appState().NoData = FlagFalse;
-    m_window->setDocumentPanel(QStringLiteral("/some/file.qvl"));
+    m_window->document().loadedFromFile(QStringLiteral("/some/file.qvl"));
 }
 
 void tst_DownloadCommand::verifyViewUntouched()

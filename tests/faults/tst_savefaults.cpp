@@ -6,6 +6,7 @@
 #include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "documents/documentcommands.h"
+#include "documents/documentsnapshot.h"
 #include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
@@ -116,7 +117,7 @@ private slots:
     void fifoWithoutReader();
 
 private:
-    DocumentState state() const;
+    DocumentSnapshot state() const;
     // Text as after a download, saved earlier as `/earlier/file.qvl`.
     void downloaded(const QString &text);
     // Saves to `target`, expecting the one message `message` with the
@@ -149,25 +150,22 @@ void tst_SaveFaults::cleanup()
     m_dir.reset();
 }
 
-DocumentState tst_SaveFaults::state() const
+DocumentSnapshot tst_SaveFaults::state() const
 {
-    return documentState(*m_window);
+    return documentSnapshot(*m_window);
 }
 
 void tst_SaveFaults::downloaded(const QString &text)
 {
     m_window->textView().setPlainText(text);
-    AppState &s = appState();
-    s.NoData = FlagFalse;
-    s.DataUnsaved = FlagTrue;
-    s.CurrentFile = QStringLiteral("/earlier/file.qvl");
-    s.WorkDir = QStringLiteral("/earlier/");
-    m_window->setDocumentPanel(QStringLiteral("/earlier/file.qvl"));
+    // A protocol opened from a file, then changed.
+    m_window->document().loadedFromFile(QStringLiteral("/earlier/file.qvl"));
+    m_window->document().edited(true);
 }
 
 void tst_SaveFaults::saveFails(const QString &target, const QString &message, QString *reason)
 {
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     SaveDialogAnswer dialog(target);
     MessageBoxes boxes;
 
@@ -254,7 +252,7 @@ void tst_SaveFaults::fifoWithoutReader()
     QVERIFY(makeFifo(fifo));
     downloaded(protocolText(1000));
     const QString text = m_window->textView().wholeText();
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     SaveDialogAnswer dialog(fifo);
     MessageBoxes boxes;
     {

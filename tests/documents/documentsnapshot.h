@@ -7,7 +7,7 @@
 
 #include <QString>
 
-struct DocumentState
+struct DocumentSnapshot
 {
     Flag NoData;
     Flag DataUnsaved;
@@ -15,10 +15,10 @@ struct DocumentState
     QString WorkDir;
     QString panel;
     QString text;
-    bool operator==(const DocumentState &) const = default;
+    bool operator==(const DocumentSnapshot &) const = default;
 };
 
-inline DocumentState documentState(frmMain &window)
+inline DocumentSnapshot documentSnapshot(frmMain &window)
 {
     const AppState &s = appState();
     return { s.NoData, s.DataUnsaved, s.CurrentFile, s.WorkDir, window.documentPanel(), window.textView().wholeText() };
