@@ -2,6 +2,8 @@
 // The record through which the windows and commands of one run talk to each
 // other. Flags are 16-bit: -1 for true, 0 for false, as the stored files and
 // the rest of the program expect.
+#include "base/downloadreport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -25,6 +27,8 @@ struct AppState
     QByteArray LineBuffer; // the line being assembled during a download (Windows-1252 bytes)
     QString WorkDir; // initial directory of the file dialogs
     SerialHandle PortHandle = InvalidPortHandle; // the open serial port during a download
+    // Beyond DialogOk: how the last download window ended, for its command.
+    DownloadReport LastDownload;
 };
 
 // The one record of the running program.

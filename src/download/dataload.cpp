@@ -22,7 +22,8 @@ DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
     useLegacyEnterKey(*this);
 
     if (!m_workingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_fileError = m_workingFile.errorString();
+        appState().LastDownload.end = DownloadReport::End::NoWorkingFile;
+        appState().LastDownload.fileError = m_workingFile.errorString();
         return;
     }
     m_ui->ProgressBar1->setRange(0, BarMaximum);
@@ -45,6 +46,11 @@ DataLoad::~DataLoad()
     m_worker.reset();
 }
 
+int DataLoad::exec()
+{
+    return m_worker ? QDialog::exec() : int(Rejected);
+}
+
 void DataLoad::CancelButton_Click()
 {
     // The worker ends at once and reports; transferFinished closes the window.
@@ -55,21 +61,29 @@ void DataLoad::CancelButton_Click()
 void DataLoad::transferFinished()
 {
     m_worker->wait();
-    m_result = m_worker->result();
-    const bool received = m_result.outcome == DownloadOutcome::Completed || m_result.outcome == DownloadOutcome::Broken;
-    appState().DialogOk = received ? FlagTrue : FlagFalse;
-    appState().LineBuffer = m_result.lineBuffer;
-    closeWorkingFile();
+    const DownloadResult &result = m_worker->result();
+    DownloadReport report;
+    report.end = DownloadReport::End::Ended;
+    report.outcome = result.outcome;
+    report.failureReason = result.failureReason;
+    report.fileWriteFailed = result.fileWriteFailed;
+    report.bytesReceived = result.bytesReceived;
+    closeWorkingFile(report);
+    const bool received = result.outcome == DownloadOutcome::Completed || result.outcome == DownloadOutcome::Broken;
+    AppState &state = appState();
+    state.DialogOk = received ? FlagTrue : FlagFalse;
+    state.LineBuffer = result.lineBuffer;
+    state.LastDownload = report;
     m_finished = true;
     done(received ? Accepted : Rejected);
 }
 
-void DataLoad::closeWorkingFile()
+void DataLoad::closeWorkingFile(DownloadReport &report)
 {
     if (!m_workingFile.flush())
-        m_result.fileWriteFailed = true;
-    if (m_result.fileWriteFailed)
-        m_fileError = m_workingFile.errorString();
+        report.fileWriteFailed = true;
+    if (report.fileWriteFailed)
+        report.fileError = m_workingFile.errorString();
     m_workingFile.close();
 }
 

@@ -32,32 +32,31 @@ void showReceivedText(CommandWindow &window, DownloadHooks &hooks)
     window.document().downloaded();
 }
 
-void reportOutcome(CommandWindow &window, DownloadHooks &hooks, const DataLoad &dialog)
+void reportOutcome(CommandWindow &window, DownloadHooks &hooks, const DownloadReport &report)
 {
-    const DownloadResult &result = dialog.result();
     if (appState().DialogOk != FlagFalse) {
         showReceivedText(window, hooks);
-        if (result.outcome == DownloadOutcome::Broken)
-            hooks.showWarning(window.owner(), ResText(1095).arg(result.failureReason));
-        if (result.fileWriteFailed)
-            hooks.showWarning(window.owner(), workingFileProblem(dialog.fileError()));
+        if (report.outcome == DownloadOutcome::Broken)
+            hooks.showWarning(window.owner(), ResText(1095).arg(report.failureReason));
+        if (report.fileWriteFailed)
+            hooks.showWarning(window.owner(), workingFileProblem(report.fileError));
         return;
     }
     // Nothing arrived: the view keeps its text, as when the port cannot be
     // opened. An emptied view would still carry the old file's name and flags.
     QString text = ResText(1075);
-    if (result.outcome == DownloadOutcome::PortLost)
-        text += QStringLiteral("\r\n") + result.failureReason;
+    if (report.outcome == DownloadOutcome::PortLost)
+        text += QStringLiteral("\r\n") + report.failureReason;
     hooks.showWarning(window.owner(), text);
 }
 
 // A failed write outweighs how the line ended: the working file, and with it
 // the archive copy, lacks lines that arrived.
-LoggedOutcome loggedOutcome(const DownloadResult &result)
+LoggedOutcome loggedOutcome(const DownloadReport &report)
 {
-    if (result.fileWriteFailed)
+    if (report.fileWriteFailed)
         return LoggedOutcome::WorkingFileFailed;
-    switch (result.outcome) {
+    switch (report.outcome) {
     case DownloadOutcome::Completed:
         return LoggedOutcome::Completed;
     case DownloadOutcome::Broken:
@@ -113,22 +112,31 @@ void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
         return;
     }
 
-    appState().DialogOk = FlagFalse;
-    appState().LineBuffer.clear();
-    DataLoad dialog(*port, &window.owner());
-    if (!dialog.isReady()) {
+    AppState &state = appState();
+    state.DialogOk = FlagFalse;
+    state.LineBuffer.clear();
+    state.LastDownload = {};
+    {
+        DataLoad dialog(*port, &window.owner());
+        dialog.exec();
+    }
+    const DownloadReport report = state.LastDownload;
+    switch (report.end) {
+    case DownloadReport::End::NotEnded:
+        return; // the program is quitting: nothing to show, the port closes with `port`
+    case DownloadReport::End::NoWorkingFile: {
         const QString recordProblem
             = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
-        hooks.showWarning(window.owner(), workingFileProblem(dialog.fileError()));
+        hooks.showWarning(window.owner(), workingFileProblem(report.fileError));
         tellRecordProblem(window, hooks, recordProblem);
         return; // the port closes with `port`
     }
-    dialog.exec();
-    if (!dialog.hasFinished())
-        return; // the program is quitting: nothing to show, the port closes with `port`
-    const QString recordProblem = keepDownloadRecord(
-        { hooks.now(), portName, parameters, loggedOutcome(dialog.result()), dialog.result().bytesReceived });
-    reportOutcome(window, hooks, dialog);
+    case DownloadReport::End::Ended:
+        break;
+    }
+    const QString recordProblem
+        = keepDownloadRecord({ hooks.now(), portName, parameters, loggedOutcome(report), report.bytesReceived });
+    reportOutcome(window, hooks, report);
     port.reset(); // the port closes after every download, whatever its end
     tellRecordProblem(window, hooks, recordProblem);
 }

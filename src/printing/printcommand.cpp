@@ -119,17 +119,14 @@ void printToPdfFile(CommandWindow &window, PrintingSurface &surface, const QStri
     }
 }
 
-// After OK in the dialog: the chosen printer becomes current, then the text
-// goes through the working file onto pages.
+// After OK in the dialog: the text goes through the working file onto pages
+// of the chosen printer.
 void printChoice(CommandWindow &window, PrintingSurface &surface, const QStringList &printers)
 {
-    AppState &state = appState();
+    const AppState &state = appState();
     ProtocolView &view = window.textView();
-    CurrentPrinter &printer = currentPrinter();
-    printer.switchTo(state.PrinterName, printers, ResText(1091));
-
     QString pdfFile;
-    if (printer.isPdfFile()) {
+    if (isPdfFile(state.PrinterName, printers, ResText(1091))) {
         pdfFile = desktop().askPdfFileName(window.owner());
         if (pdfFile.isEmpty())
             return;
@@ -142,7 +139,7 @@ void printChoice(CommandWindow &window, PrintingSurface &surface, const QStringL
         return;
     }
     PrintTarget target;
-    target.printerName = printer.name();
+    target.printerName = state.PrinterName;
     const PrintJobResult result = printWithProgress(window, surface, target, text);
     if (result.outcome != PrintJobResult::Printed && result.outcome != PrintJobResult::Cancelled)
         desktop().showMessage(window.owner(), failureMessage(result));
@@ -165,8 +162,8 @@ void PrintCommand(CommandWindow &window)
     state.PrintSelection = view.selectionLength() > 0 ? 1 : 0;
     const std::shared_ptr<PrintingSurface> surface = desktop().makeSurface();
     const QStringList printers = surface->installedPrinters();
-    currentPrinter().startWith(surface->defaultPrinter(), printers, ResText(1091));
-    state.PrinterName = currentPrinter().name();
+    const QString current = printerInForce(state.PrinterName, surface->defaultPrinter(), printers, ResText(1091));
+    state.PrinterName = current;
     state.DialogOk = FlagFalse;
 
     {
@@ -175,5 +172,7 @@ void PrintCommand(CommandWindow &window)
     }
     if (state.DialogOk != FlagTrue)
         return;
+    // The chosen printer stays in force for the rest of the run.
+    state.PrinterName = printerAfterChoice(current, state.PrinterName, printers, ResText(1091));
     printChoice(window, *surface, printers);
 }

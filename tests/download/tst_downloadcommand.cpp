@@ -563,8 +563,9 @@ void tst_DownloadCommand::unsavedText()
 void tst_DownloadCommand::windowDesign()
 {
     ScriptedPort port; // never answers
+    appState().LastDownload = {};
     DataLoad window(port, m_window.get());
-    QVERIFY(window.isReady());
+    QCOMPARE(appState().LastDownload.end, DownloadReport::End::NotEnded); // polling, not refused
     QCOMPARE(window.windowTitle(), ResText(1068));
     QCOMPARE(window.size(), QSize(315, 137));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -598,7 +599,8 @@ void tst_DownloadCommand::windowDesign()
     QCOMPARE(received->text(), QString());
     pressEsc(window);
     QTRY_VERIFY(!window.isVisible());
-    QCOMPARE(window.result().outcome, DownloadOutcome::Cancelled);
+    QCOMPARE(appState().LastDownload.end, DownloadReport::End::Ended);
+    QCOMPARE(appState().LastDownload.outcome, DownloadOutcome::Cancelled);
 }
 
 ORLO_TEST_MAIN(tst_DownloadCommand)

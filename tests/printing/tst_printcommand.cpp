@@ -6,7 +6,6 @@
 #include "documents/workingfile.h"
 #include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
-#include "printing/currentprinter.h"
 #include "printing/fakesurface.h"
 #include "printing/pagetexts.h"
 #include "printing/printcommanddriver.h"
@@ -121,7 +120,6 @@ void tst_PrintCommand::initTestCase()
 void tst_PrintCommand::init()
 {
     resetAppState();
-    resetCurrentPrinter();
     TestEnvironment::clearSettings();
     m_desktop = new TestDesktop;
     setPrintDesktop(m_desktop);
@@ -301,7 +299,7 @@ void tst_PrintCommand::cancelPrintsNothing()
     }));
     QVERIFY(m_fake->calls.isEmpty());
     QCOMPARE(workingFileBytes(), Sentinel);
-    QCOMPARE(currentPrinter().name(), QStringLiteral("Laser"));
+    QCOMPARE(appState().PrinterName, QStringLiteral("Laser"));
     QVERIFY(m_desktop->messages.isEmpty());
 }
 

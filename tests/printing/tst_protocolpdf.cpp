@@ -11,7 +11,6 @@
 #include "documents/protocolview.h"
 #include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
-#include "printing/currentprinter.h"
 #include "printing/pagination.h"
 #include "printing/printcommanddriver.h"
 #include "printing/protocolpdf.h"
@@ -87,7 +86,6 @@ void tst_ProtocolPdf::init()
 {
     TestEnvironment::clearSettings();
     resetAppState();
-    resetCurrentPrinter();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
