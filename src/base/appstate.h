@@ -12,8 +12,11 @@ using Flag = qint16;
 inline constexpr Flag FlagTrue = -1;
 inline constexpr Flag FlagFalse = 0;
 
-using SerialHandle = qint32;
-inline constexpr SerialHandle InvalidPortHandle = -1;
+// A port handle is the open port itself (serial/downloadport.h), made by
+// OpenComPort and ended by CloseComPort; null when opening failed.
+class DownloadPort;
+using SerialHandle = DownloadPort *;
+inline constexpr SerialHandle InvalidPortHandle = nullptr;
 
 struct AppState
 {
@@ -26,7 +29,7 @@ struct AppState
     QString PrinterName; // device name of the printer chosen for printing
     QByteArray LineBuffer; // the line being assembled during a download (Windows-1252 bytes)
     QString WorkDir; // initial directory of the file dialogs
-    SerialHandle PortHandle = InvalidPortHandle; // the open serial port during a download
+    SerialHandle PortHandle = InvalidPortHandle; // the open port during a download, which its window polls
     // Beyond DialogOk: how the last download window ended, for its command.
     DownloadReport LastDownload;
 };

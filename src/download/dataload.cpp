@@ -11,7 +11,7 @@
 
 #include <QCloseEvent>
 
-DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
+DataLoad::DataLoad(QWidget *parent, quint32 seed)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::DataLoad>())
     , m_workingFile(WorkingFile())
@@ -29,7 +29,8 @@ DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
     m_ui->ProgressBar1->setRange(0, BarMaximum);
     m_ui->ProgressBar1->setValue(0);
 
-    m_worker = std::make_unique<DownloadWorker>(port, m_workingFile, seed);
+    Q_ASSERT(appState().PortHandle != InvalidPortHandle);
+    m_worker = std::make_unique<DownloadWorker>(*appState().PortHandle, m_workingFile, seed);
     connect(m_worker.get(), &DownloadWorker::progress, m_ui->ProgressBar1, &QProgressBar::setValue);
     connect(m_worker.get(), &DownloadWorker::received, m_ui->Label2,
         [this](qint64 bytes, qint64 lines) { m_ui->Label2->setText(receivedText(bytes, lines)); });

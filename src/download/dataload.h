@@ -11,7 +11,6 @@
 #include <QFile>
 #include <memory>
 
-class DownloadPort;
 class DownloadWorker;
 
 namespace Ui {
@@ -22,8 +21,9 @@ class DataLoad : public QDialog
 {
     Q_OBJECT
 public:
-    // Load: creates the working file and starts polling on the open port.
-    explicit DataLoad(DownloadPort &port, QWidget *parent = nullptr, quint32 seed = clockSeed());
+    // Load: creates the working file and starts polling the open port,
+    // AppState::PortHandle.
+    explicit DataLoad(QWidget *parent = nullptr, quint32 seed = clockSeed());
     ~DataLoad() override;
 
     // Without a working file nothing polls, and the window does not show.

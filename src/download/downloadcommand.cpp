@@ -9,7 +9,6 @@
 #include "documents/workingfile.h"
 #include "download/dataload.h"
 #include "download/openfailuremessage.h"
-#include "download/serialdownloadport.h"
 #include "i18n/stringtable.h"
 
 #include <QDir>
@@ -77,12 +76,26 @@ void tellRecordProblem(CommandWindow &window, DownloadHooks &hooks, const QStrin
     if (!problem.isEmpty())
         hooks.showWarning(window.owner(), problem);
 }
+// Closes the download's port (AppState::PortHandle) at the latest when the
+// command ends, whichever way it ends.
+class PortCloser
+{
+public:
+    PortCloser() = default;
+    PortCloser(const PortCloser &) = delete;
+    PortCloser &operator=(const PortCloser &) = delete;
+    ~PortCloser() { close(); }
+    void close()
+    {
+        CloseComPort(appState().PortHandle);
+        appState().PortHandle = InvalidPortHandle;
+    }
+};
 } // namespace
 
-std::unique_ptr<DownloadPort> DownloadHooks::openPort(
-    const QString &portName, const QString &parameters, OpenError &error)
+SerialHandle DownloadHooks::openPort(const QString &portName, const QString &parameters, OpenError &error)
 {
-    return SerialDownloadPort::open(portName, parameters, error);
+    return OpenComPort(portName, parameters, &error);
 }
 
 void DownloadHooks::showWarning(QWidget &owner, const QString &text)
@@ -102,9 +115,10 @@ void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
         return;
     const QString parameters = lineParametersInForce(SettingKeys::DownloadParameters);
     const QString portName = portNameInForce();
+    AppState &state = appState();
     OpenError error;
-    std::unique_ptr<DownloadPort> port = hooks.openPort(portName, parameters, error);
-    if (!port) {
+    state.PortHandle = hooks.openPort(portName, parameters, error);
+    if (state.PortHandle == InvalidPortHandle) {
         const QString recordProblem
             = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
         hooks.showWarning(window.owner(), openFailureMessage(error, portName, parameters));
@@ -112,24 +126,24 @@ void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
         return;
     }
 
-    AppState &state = appState();
+    PortCloser port;
     state.DialogOk = FlagFalse;
     state.LineBuffer.clear();
     state.LastDownload = {};
     {
-        DataLoad dialog(*port, &window.owner());
+        DataLoad dialog(&window.owner());
         dialog.exec();
     }
     const DownloadReport report = state.LastDownload;
     switch (report.end) {
     case DownloadReport::End::NotEnded:
-        return; // the program is quitting: nothing to show, the port closes with `port`
+        return; // the program is quitting: nothing to show
     case DownloadReport::End::NoWorkingFile: {
         const QString recordProblem
             = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
         hooks.showWarning(window.owner(), workingFileProblem(report.fileError));
         tellRecordProblem(window, hooks, recordProblem);
-        return; // the port closes with `port`
+        return;
     }
     case DownloadReport::End::Ended:
         break;
@@ -137,6 +151,6 @@ void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
     const QString recordProblem
         = keepDownloadRecord({ hooks.now(), portName, parameters, loggedOutcome(report), report.bytesReceived });
     reportOutcome(window, hooks, report);
-    port.reset(); // the port closes after every download, whatever its end
+    port.close(); // the port closes after every download, whatever its end
     tellRecordProblem(window, hooks, recordProblem);
 }

@@ -4,9 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <memory>
 
-class DownloadPort;
 class CommandWindow;
 class QWidget;
 
@@ -16,10 +14,9 @@ class DownloadHooks
 {
 public:
     virtual ~DownloadHooks() = default;
-    // The opened port, or nullptr with the reason in error. The port closes
-    // when the returned object goes away.
-    virtual std::unique_ptr<DownloadPort> openPort(
-        const QString &portName, const QString &parameters, OpenError &error);
+    // The opened port, or InvalidPortHandle with the reason in error; the
+    // command closes it with CloseComPort.
+    virtual SerialHandle openPort(const QString &portName, const QString &parameters, OpenError &error);
     // A modal warning with only OK, titled "Caution!".
     virtual void showWarning(QWidget &owner, const QString &text);
     // The local time, which names archived protocols and dates the log.

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(s.DialogOk, FlagFalse);
         QCOMPARE(s.PrintSelection, qint16(0));
         QVERIFY(s.CurrentFile.isEmpty() && s.PrinterName.isEmpty() && s.LineBuffer.isEmpty());
-        QCOMPARE(s.PortHandle, InvalidPortHandle);
+        QVERIFY(s.PortHandle == InvalidPortHandle);
         QCOMPARE(FlagTrue, qint16(-1));
     }
 };

@@ -31,8 +31,10 @@ std::unique_ptr<QDialog> openWindow(const QString &name, DownloadPort &port)
         return std::make_unique<frmAbout>();
     if (name == "DataPrint")
         return std::make_unique<DataPrint>(QStringList { "Laser" });
-    if (name == "DataLoad")
-        return std::make_unique<DataLoad>(port);
+    if (name == "DataLoad") {
+        appState().PortHandle = &port;
+        return std::make_unique<DataLoad>();
+    }
     qFatal("no window %s", qPrintable(name));
 }
 } // namespace

@@ -27,17 +27,16 @@ namespace {
 class RecordingHooks : public DownloadHooks
 {
 public:
-    std::unique_ptr<DownloadPort> openPort(
-        const QString &portName, const QString &parameters, OpenError &error) override
+    SerialHandle openPort(const QString &portName, const QString &parameters, OpenError &error) override
     {
         ++opens;
         openedPort = portName;
         openedParameters = parameters;
         if (failure != OpenFailure::None) {
             error.kind = failure;
-            return nullptr;
+            return InvalidPortHandle;
         }
-        return std::make_unique<ClosingPort>(port, closes);
+        return new ClosingPort(port, closes);
     }
     void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
 
@@ -480,7 +479,8 @@ void tst_DownloadCommand::windowsDrawTheirOwnIntervals()
     QSet<qint32> intervals;
     for (int n = 0; n < 6; ++n) {
         FirstTimeout port;
-        DataLoad window(port, m_window.get());
+        appState().PortHandle = &port;
+        DataLoad window(m_window.get());
         QTRY_VERIFY(port.first != 0);
         QVERIFY(port.first >= 100 && port.first <= 149);
         intervals.insert(port.first);
@@ -564,7 +564,8 @@ void tst_DownloadCommand::windowDesign()
 {
     ScriptedPort port; // never answers
     appState().LastDownload = {};
-    DataLoad window(port, m_window.get());
+    appState().PortHandle = &port;
+    DataLoad window(m_window.get());
     QCOMPARE(appState().LastDownload.end, DownloadReport::End::NotEnded); // polling, not refused
     QCOMPARE(window.windowTitle(), ResText(1068));
     QCOMPARE(window.size(), QSize(315, 137));

@@ -44,9 +44,9 @@ public:
         : m_protocol(std::move(protocol))
     {
     }
-    std::unique_ptr<DownloadPort> openPort(const QString &, const QString &, OpenError &) override
+    SerialHandle openPort(const QString &, const QString &, OpenError &) override
     {
-        auto port = std::make_unique<ScriptedPort>();
+        auto *port = new ScriptedPort;
         port->answerBytes(m_protocol);
         return port;
     }
