@@ -6,6 +6,7 @@
 #include "base/settingsstore.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"
+#include "common/quietdesktop.h"
 #include "documents/protocolview.h"
 #include "download/dataload.h"
 #include "download/downloadcommand.h"
@@ -69,12 +70,6 @@ private:
     const QElapsedTimer &m_clock;
 };
 
-class Messages : public DownloadHooks
-{
-public:
-    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
-    QStringList warnings;
-};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -108,8 +103,8 @@ int main(int argc, char *argv[])
     frmMain window;
     WindowWatch watch(clock);
     app.installEventFilter(&watch);
-    Messages messages;
-    DownloadCommand(window, messages);
+    QuietDesktop messages;
+    DownloadCommand(window);
     const qint64 commandDone = clock.elapsed();
     stop = true;
     controller.join();

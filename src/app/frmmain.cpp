@@ -21,6 +21,7 @@
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
 #include "printing/printcommand.h"
+#include "widgets/desktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -250,7 +251,7 @@ QString frmMain::portPanel() const
 
 frmMain::UnsavedAnswer frmMain::askAboutUnsavedData()
 {
-    const auto answer = QMessageBox::warning(
+    const auto answer = desktop().warning(
         this, ResText(1071), ResText(1070), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return UnsavedAnswer::Save;
@@ -383,11 +384,11 @@ void frmMain::runHelp()
 {
     const QString path = helpFilePath(appState().LangOffset);
     if (!QFileInfo(path).isFile()) {
-        QMessageBox::warning(this, ResText(1071), ResText(1088).arg(QDir::toNativeSeparators(path)));
+        desktop().warning(this, ResText(1071), ResText(1088).arg(QDir::toNativeSeparators(path)));
         return;
     }
     // Without a program for text files the help is shown here.
-    openHelpFile(path, this, [this, path] {
+    desktop().openExternally(path, *this, [this, path] {
         auto *window = new HelpWindow(path, this);
         window->show();
         window->activateWindow();

@@ -4,6 +4,7 @@
 #include "app/fileopenrouter.h"
 #include "app/firstwindowprobe.h"
 #include "app/frmmain.h"
+#include "app/realdesktop.h"
 #include "app/singleinstance.h"
 #include "base/apppaths.h"
 #include "base/appstate.h"
@@ -19,6 +20,7 @@
 
 int Main(QApplication &application)
 {
+    useRealDesktop();
     const FirstWindowProbe firstWindow;
     // A file opened from the file manager. The path is made absolute here: a
     // running copy that gets it has another working directory.

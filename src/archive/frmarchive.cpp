@@ -2,40 +2,19 @@
 #include "ui_frmarchive.h"
 
 #include "archive/archivesettings.h"
-#include "archive/filemanager.h"
 #include "archive/makefolder.h"
 #include "base/appstate.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
+#include "widgets/desktop.h"
 #include "widgets/enterkey.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
-FrmArchive::Desktop FrmArchive::realDesktop()
-{
-    return {
-        [](QWidget &owner, const QString &start) {
-            return QFileDialog::getExistingDirectory(&owner, ResText(1162), start);
-        },
-        [](QWidget &owner, const QString &folder, std::function<void()> failed) {
-            showInFileManager(folder, owner, std::move(failed));
-        },
-        [](QWidget &owner, const QString &text) { QMessageBox::warning(&owner, ResText(1071), text); },
-        [](QWidget &owner, const QString &text) {
-            return QMessageBox::warning(
-                       &owner, ResText(1071), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                == QMessageBox::Yes;
-        },
-    };
-}
-
-FrmArchive::FrmArchive(QWidget *parent, Desktop desktop)
+FrmArchive::FrmArchive(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::FrmArchive>())
-    , m_desktop(std::move(desktop))
 {
     m_ui->setupUi(this);
     LocalizeForm(*this);
@@ -59,26 +38,37 @@ QString FrmArchive::folder() const
     return m_ui->txtFolder->text().trimmed();
 }
 
+void FrmArchive::showMessage(const QString &text)
+{
+    desktop().warning(this, ResText(1071), text);
+}
+
+bool FrmArchive::ask(const QString &text)
+{
+    return desktop().warning(this, ResText(1071), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
 // Whether the folder is there to be used; a missing one is offered to be made.
 bool FrmArchive::folderReady(const QString &folder)
 {
     if (folder.isEmpty()) {
-        m_desktop.showMessage(*this, ResText(1163));
+        showMessage(ResText(1163));
         return false;
     }
     const QFileInfo info(QDir::fromNativeSeparators(folder));
     if (info.isDir())
         return true;
     if (info.exists()) { // a file, not a folder
-        m_desktop.showMessage(*this, ResText(1159).arg(QDir::toNativeSeparators(folder)));
+        showMessage(ResText(1159).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
-    if (!m_desktop.ask(*this, ResText(1200).arg(shown)))
+    if (!ask(ResText(1200).arg(shown)))
         return false;
     const QString failure = makeFolder(info.absoluteFilePath());
     if (!failure.isEmpty()) {
-        m_desktop.showMessage(*this, ResText(1201).arg(shown, failure));
+        showMessage(ResText(1201).arg(shown, failure));
         return false;
     }
     return true;
@@ -87,7 +77,7 @@ bool FrmArchive::folderReady(const QString &folder)
 void FrmArchive::cmdChooseClick()
 {
     const QString start = folder().isEmpty() ? appState().WorkDir : folder();
-    const QString chosen = m_desktop.chooseFolder(*this, start);
+    const QString chosen = desktop().chooseFolder(*this, ResText(1162), start);
     if (chosen.isEmpty())
         return;
     m_ui->txtFolder->setText(QDir::toNativeSeparators(chosen));
@@ -100,8 +90,9 @@ void FrmArchive::cmdOpenFolderClick()
     const QString wanted = QDir::fromNativeSeparators(folder());
     if (!folderReady(wanted))
         return;
-    m_desktop.openFolder(*this, wanted,
-        [this, wanted] { m_desktop.showMessage(*this, ResText(1202).arg(QDir::toNativeSeparators(wanted))); });
+    // The file manager comes up beside the program; a desktop without one says so.
+    desktop().openExternally(
+        wanted, *this, [this, wanted] { showMessage(ResText(1202).arg(QDir::toNativeSeparators(wanted))); });
 }
 
 void FrmArchive::cmdOKClick()

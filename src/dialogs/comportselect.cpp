@@ -7,6 +7,7 @@
 #include "dialogs/labelroom.h"
 #include "dialogs/portchoices.h"
 #include "i18n/localizeform.h"
+#include "widgets/desktop.h"
 #include "widgets/dialogsizing.h"
 #include "widgets/enterkey.h"
 
@@ -14,17 +15,6 @@
 #include <QApplication>
 
 namespace {
-
-ComPortSelect::PortDetector &portDetector()
-{
-    static ComPortSelect::PortDetector detector;
-    return detector;
-}
-
-QList<DetectedPort> detectPorts()
-{
-    return portDetector() ? portDetector()() : detectedSerialPorts();
-}
 
 void fillList(QComboBox &list, const QList<ChoiceItem> &items, const QString &stored)
 {
@@ -64,7 +54,7 @@ ComPortSelect::ComPortSelect(QWidget *parent)
     applyDesignFonts();
     const QString port = ReadSetting(SettingKeys::ComPort);
     const QString parameters = ReadSetting(SettingKeys::Parameters);
-    fillList(*m_ui->Combo1, PortChoices::ports(detectPorts(), port), port);
+    fillList(*m_ui->Combo1, PortChoices::ports(desktop().serialPorts(), port), port);
     fillList(*m_ui->Combo2, PortChoices::parameters(parameters), parameters);
     m_ui->Combo1->installEventFilter(this);
     m_ui->Combo2->installEventFilter(this);
@@ -76,11 +66,6 @@ ComPortSelect::ComPortSelect(QWidget *parent)
 }
 
 ComPortSelect::~ComPortSelect() = default;
-
-void ComPortSelect::setPortDetector(PortDetector detector)
-{
-    portDetector() = std::move(detector);
-}
 
 void ComPortSelect::applyDesignFonts()
 {

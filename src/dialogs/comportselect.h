@@ -7,7 +7,6 @@
 #include "dialogs/okonlydialog.h"
 #include "serial/portenumeration.h"
 
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -22,11 +21,6 @@ class ComPortSelect : public OkOnlyDialog
 public:
     explicit ComPortSelect(QWidget *parent = nullptr);
     ~ComPortSelect() override;
-
-    using PortDetector = std::function<QList<DetectedPort>()>;
-    // Where the list of ports beyond COM8 comes from; an empty function
-    // restores the system's listing. For tests without real adapters.
-    static void setPortDetector(PortDetector detector);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

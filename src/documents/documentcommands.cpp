@@ -9,15 +9,15 @@
 #include "documents/workingfile.h"
 #include "i18n/stringtable.h"
 #include "widgets/busycursor.h"
+#include "widgets/desktop.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 void warn(CommandWindow &window, const QString &text)
 {
-    QMessageBox::warning(&window.owner(), ResText(1071), text);
+    desktop().warning(&window.owner(), ResText(1071), text);
 }
 
 // The file named on one line, the system's reason (when it gave one) below.
@@ -56,13 +56,13 @@ void reportFailure(CommandWindow &window, const ProtocolFileResult &result)
 QString chooseSaveTarget(CommandWindow &window)
 {
     for (;;) {
-        const QString chosen = ProtocolFileDialog::forSave(appState().WorkDir).exec(&window.owner());
+        const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(appState().WorkDir));
         if (chosen.isEmpty())
             return {};
         const QString target = ProtocolFile::completedName(chosen);
         if (target == chosen || !QFileInfo::exists(target))
             return target;
-        const auto answer = QMessageBox::warning(&window.owner(), ResText(1071),
+        const auto answer = desktop().warning(&window.owner(), ResText(1071),
             ResText(1090).arg(QDir::toNativeSeparators(target)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
             return target;
@@ -72,7 +72,7 @@ QString chooseSaveTarget(CommandWindow &window)
 // Asked before a file that cannot be a protocol replaces the view's text.
 bool openAnyway(CommandWindow &window, const QString &path)
 {
-    const auto answer = QMessageBox::warning(&window.owner(), ResText(1071),
+    const auto answer = desktop().warning(&window.owner(), ResText(1071),
         ResText(1121).arg(QDir::toNativeSeparators(path)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
@@ -81,7 +81,7 @@ bool openAnyway(CommandWindow &window, const QString &path)
 // garbage that decoding makes of it.
 bool openAsText(CommandWindow &window)
 {
-    const auto answer = QMessageBox::question(
+    const auto answer = desktop().question(
         &window.owner(), ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes;
 }
@@ -124,7 +124,7 @@ void OpenCommand(CommandWindow &window)
 {
     if (!window.ConfirmDiscard())
         return;
-    const QString chosen = ProtocolFileDialog::forOpen(appState().WorkDir).exec(&window.owner());
+    const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forOpen(appState().WorkDir));
     if (chosen.isEmpty())
         return;
     openChosenFile(window, chosen);

@@ -10,35 +10,40 @@
 #include "download/dataload.h"
 #include "download/openfailuremessage.h"
 #include "i18n/stringtable.h"
+#include "widgets/desktop.h"
 
 #include <QDir>
-#include <QMessageBox>
 
 namespace {
+// A modal warning with only OK, titled "Caution!".
+void warn(CommandWindow &window, const QString &text)
+{
+    desktop().warning(&window.owner(), ResText(1071), text, QMessageBox::Ok);
+}
+
 QString workingFileProblem(const QString &error)
 {
     return ResText(1086).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error);
 }
 
-void showReceivedText(CommandWindow &window, DownloadHooks &hooks)
+void showReceivedText(CommandWindow &window)
 {
     QString error;
     if (!window.textView().loadFromFile(WorkingFile(), &error)) {
-        hooks.showWarning(window.owner(),
-            ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
+        warn(window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
         return;
     }
     window.document().downloaded();
 }
 
-void reportOutcome(CommandWindow &window, DownloadHooks &hooks, const DownloadReport &report)
+void reportOutcome(CommandWindow &window, const DownloadReport &report)
 {
     if (appState().DialogOk != FlagFalse) {
-        showReceivedText(window, hooks);
+        showReceivedText(window);
         if (report.outcome == DownloadOutcome::Broken)
-            hooks.showWarning(window.owner(), ResText(1095).arg(report.failureReason));
+            warn(window, ResText(1095).arg(report.failureReason));
         if (report.fileWriteFailed)
-            hooks.showWarning(window.owner(), workingFileProblem(report.fileError));
+            warn(window, workingFileProblem(report.fileError));
         return;
     }
     // Nothing arrived: the view keeps its text, as when the port cannot be
@@ -46,7 +51,7 @@ void reportOutcome(CommandWindow &window, DownloadHooks &hooks, const DownloadRe
     QString text = ResText(1075);
     if (report.outcome == DownloadOutcome::PortLost)
         text += QStringLiteral("\r\n") + report.failureReason;
-    hooks.showWarning(window.owner(), text);
+    warn(window, text);
 }
 
 // A failed write outweighs how the line ended: the working file, and with it
@@ -71,10 +76,10 @@ LoggedOutcome loggedOutcome(const DownloadReport &report)
 // The archive copy and the log line are kept before any message shows, so
 // that a crash, a kill or a power cut while a message waits for OK leaves
 // them; their own trouble is told after the download's messages.
-void tellRecordProblem(CommandWindow &window, DownloadHooks &hooks, const QString &problem)
+void tellRecordProblem(CommandWindow &window, const QString &problem)
 {
     if (!problem.isEmpty())
-        hooks.showWarning(window.owner(), problem);
+        warn(window, problem);
 }
 // Closes the download's port (AppState::PortHandle) at the latest when the
 // command ends, whichever way it ends.
@@ -93,23 +98,18 @@ public:
 };
 } // namespace
 
-SerialHandle DownloadHooks::openPort(const QString &portName, const QString &parameters, OpenError &error)
+SerialHandle DownloadLine::openPort(const QString &portName, const QString &parameters, OpenError &error)
 {
     return OpenComPort(portName, parameters, &error);
 }
 
-void DownloadHooks::showWarning(QWidget &owner, const QString &text)
-{
-    QMessageBox::warning(&owner, ResText(1071), text, QMessageBox::Ok);
-}
-
 void DownloadCommand(CommandWindow &window)
 {
-    DownloadHooks hooks;
-    DownloadCommand(window, hooks);
+    DownloadLine line;
+    DownloadCommand(window, line);
 }
 
-void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
+void DownloadCommand(CommandWindow &window, DownloadLine &line)
 {
     if (!window.ConfirmDiscard())
         return;
@@ -117,12 +117,12 @@ void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
     const QString portName = portNameInForce();
     AppState &state = appState();
     OpenError error;
-    state.PortHandle = hooks.openPort(portName, parameters, error);
+    state.PortHandle = line.openPort(portName, parameters, error);
     if (state.PortHandle == InvalidPortHandle) {
         const QString recordProblem
-            = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
-        hooks.showWarning(window.owner(), openFailureMessage(error, portName, parameters));
-        tellRecordProblem(window, hooks, recordProblem);
+            = keepDownloadRecord({ line.now(), portName, parameters, LoggedOutcome::PortNotOpened });
+        warn(window, openFailureMessage(error, portName, parameters));
+        tellRecordProblem(window, recordProblem);
         return;
     }
 
@@ -140,17 +140,17 @@ void DownloadCommand(CommandWindow &window, DownloadHooks &hooks)
         return; // the program is quitting: nothing to show
     case DownloadReport::End::NoWorkingFile: {
         const QString recordProblem
-            = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
-        hooks.showWarning(window.owner(), workingFileProblem(report.fileError));
-        tellRecordProblem(window, hooks, recordProblem);
+            = keepDownloadRecord({ line.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
+        warn(window, workingFileProblem(report.fileError));
+        tellRecordProblem(window, recordProblem);
         return;
     }
     case DownloadReport::End::Ended:
         break;
     }
     const QString recordProblem
-        = keepDownloadRecord({ hooks.now(), portName, parameters, loggedOutcome(report), report.bytesReceived });
-    reportOutcome(window, hooks, report);
+        = keepDownloadRecord({ line.now(), portName, parameters, loggedOutcome(report), report.bytesReceived });
+    reportOutcome(window, report);
     port.close(); // the port closes after every download, whatever its end
-    tellRecordProblem(window, hooks, recordProblem);
+    tellRecordProblem(window, recordProblem);
 }

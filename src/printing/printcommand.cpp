@@ -9,49 +9,35 @@
 #include "printing/pagetexts.h"
 #include "printing/pagination.h"
 #include "printing/pdfdraft.h"
+#include "printing/printingsurface.h"
 #include "printing/printjob.h"
-#include "printing/qprintersurface.h"
 #include "widgets/busycursor.h"
+#include "widgets/desktop.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProgressDialog>
 
 namespace {
 
-class RealPrintDesktop final : public PrintDesktop
+void showMessage(QWidget &owner, const QString &text)
 {
-public:
-    std::shared_ptr<PrintingSurface> makeSurface() override { return std::make_shared<QPrinterSurface>(); }
+    desktop().warning(&owner, ResText(1071), text);
+}
 
-    QString askPdfFileName(QWidget &owner) override
-    {
-        QFileDialog dialog(&owner, ResText(1091), appState().WorkDir, ResText(1094));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        if (!appState().CurrentFile.isEmpty())
-            dialog.selectFile(QFileInfo(appState().CurrentFile).completeBaseName() + QStringLiteral(".pdf"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
-    }
-
-    void showMessage(QWidget &owner, const QString &text) override
-    {
-        QMessageBox::warning(&owner, ResText(1071), text);
-    }
-};
-
-PrintDesktop *testDesktop = nullptr;
-
-PrintDesktop &desktop()
+// The PDF file to print into; empty when the user cancelled.
+QString askPdfFileName(QWidget &owner)
 {
-    static RealPrintDesktop real;
-    return testDesktop ? *testDesktop : real;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::Save;
+    choice.title = ResText(1091);
+    choice.directory = appState().WorkDir;
+    choice.filter = ResText(1094);
+    choice.defaultSuffix = QStringLiteral("pdf");
+    if (!appState().CurrentFile.isEmpty())
+        choice.proposedName = QFileInfo(appState().CurrentFile).completeBaseName() + QStringLiteral(".pdf");
+    return desktop().chooseFile(owner, choice);
 }
 
 QString failureMessage(const PrintJobResult &result)
@@ -100,8 +86,7 @@ void printToPdfFile(CommandWindow &window, PrintingSurface &surface, const QStri
     const QString shownName = QDir::toNativeSeparators(pdfFile);
     PdfDraft draft(pdfFile);
     if (!draft.open()) {
-        desktop().showMessage(
-            window.owner(), ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+        showMessage(window.owner(), ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
         return;
     }
     PrintTarget target;
@@ -112,10 +97,9 @@ void printToPdfFile(CommandWindow &window, PrintingSurface &surface, const QStri
         result.detail = shownName;
     if (result.outcome == PrintJobResult::Printed) {
         if (!draft.deliver())
-            desktop().showMessage(
-                window.owner(), ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+            showMessage(window.owner(), ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
     } else if (result.outcome != PrintJobResult::Cancelled) {
-        desktop().showMessage(window.owner(), failureMessage(result));
+        showMessage(window.owner(), failureMessage(result));
     }
 }
 
@@ -127,7 +111,7 @@ void printChoice(CommandWindow &window, PrintingSurface &surface, const QStringL
     ProtocolView &view = window.textView();
     QString pdfFile;
     if (isPdfFile(state.PrinterName, printers, ResText(1091))) {
-        pdfFile = desktop().askPdfFileName(window.owner());
+        pdfFile = askPdfFileName(window.owner());
         if (pdfFile.isEmpty())
             return;
     }
@@ -142,15 +126,10 @@ void printChoice(CommandWindow &window, PrintingSurface &surface, const QStringL
     target.printerName = state.PrinterName;
     const PrintJobResult result = printWithProgress(window, surface, target, text);
     if (result.outcome != PrintJobResult::Printed && result.outcome != PrintJobResult::Cancelled)
-        desktop().showMessage(window.owner(), failureMessage(result));
+        showMessage(window.owner(), failureMessage(result));
 }
 
 } // namespace
-
-void setPrintDesktop(PrintDesktop *desktop)
-{
-    testDesktop = desktop;
-}
 
 void PrintCommand(CommandWindow &window)
 {
@@ -160,7 +139,7 @@ void PrintCommand(CommandWindow &window)
 
     AppState &state = appState();
     state.PrintSelection = view.selectionLength() > 0 ? 1 : 0;
-    const std::shared_ptr<PrintingSurface> surface = desktop().makeSurface();
+    const std::shared_ptr<PrintingSurface> surface = desktop().printingSurface();
     const QStringList printers = surface->installedPrinters();
     const QString current = printerInForce(state.PrinterName, surface->defaultPrinter(), printers, ResText(1091));
     state.PrinterName = current;

@@ -7,6 +7,8 @@
 #include "base/apppaths.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "dialogs/dialogtesting.h"
@@ -47,10 +49,11 @@ public:
 
 // Records the messages, and what the archive folder held while the first
 // one was on screen; a fixed clock when the test sets one.
-class RecordingHooks : public DownloadHooks
+class RecordingHooks : public DownloadLine
 {
 public:
-    void showWarning(QWidget &, const QString &text) override
+    // A message, shown to the test in place of the user.
+    void warn(const QString &text)
     {
         if (warnings.isEmpty() && !folder.isEmpty()) {
             const QDir dir(folder);
@@ -59,7 +62,7 @@ public:
         }
         warnings.append(text);
     }
-    QDateTime now() override { return clock.isValid() ? clock : DownloadHooks::now(); }
+    QDateTime now() override { return clock.isValid() ? clock : DownloadLine::now(); }
     QStringList warnings;
     QDateTime clock;
     QString folder; // the archive folder to look into
@@ -70,20 +73,11 @@ public:
 // Presses Cancel once the controller has been polled twice.
 void cancelAfterTwoPolls(const Controller &controller)
 {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &controller] {
-        auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        auto *cancel = window->findChild<QPushButton *>("CancelButton");
-        if (controller.simulator().pollCount() >= 2 && cancel->isEnabled()) {
+    answerNextWindow<DataLoad>([&controller](DataLoad &window) {
+        auto *cancel = window.findChild<QPushButton *>("CancelButton");
+        if (QTest::qWaitFor([&] { return controller.simulator().pollCount() >= 2; }) && cancel->isEnabled())
             QTest::mouseClick(cancel, Qt::LeftButton);
-            timer->deleteLater();
-            timer->stop();
-        }
     });
-    timer->start();
 }
 
 // A CSV line split into its fields (quoted fields as spreadsheets read them).
@@ -137,6 +131,8 @@ private:
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
     RecordingHooks m_hooks;
+    // The messages go to m_hooks; questions show for real.
+    std::unique_ptr<FakeDesktop> m_desktop;
 };
 
 void tst_ArchiveDownloads::init()
@@ -151,11 +147,14 @@ void tst_ArchiveDownloads::init()
     AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/work"));
     m_window = std::make_unique<frmMain>();
     m_hooks = RecordingHooks();
+    m_desktop = std::make_unique<FakeDesktop>();
+    m_desktop->takeWarnings([this](const QString &text) { m_hooks.warn(text); });
 }
 
 void tst_ArchiveDownloads::cleanup()
 {
     m_window.reset();
+    m_desktop.reset();
 }
 
 QList<QStringList> tst_ArchiveDownloads::logLines() const
@@ -371,7 +370,7 @@ void tst_ArchiveDownloads::twoDownloadsInTheSameSecond()
     // Turned on as the user does it, in the dialog of the File menu.
     setArchiveFolder(QString());
     bool missed = false;
-    whenOpen<FrmArchive>(
+    answerNextWindow<FrmArchive>(
         [this](FrmArchive &dialog) {
             QTest::keyClicks(&control<QLineEdit>(dialog, "txtFolder"), m_folder->path());
             QTest::mouseClick(&control<QCheckBox>(dialog, "chkArchive"), Qt::LeftButton);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for driving the settings dialogs the way a user does.
 #include "base/settingsstore.h"
+#include "common/modalwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,30 +27,6 @@ template <typename Widget> Widget &control(const QWidget &window, const char *na
     if (!found)
         qFatal("no control %s", name);
     return *found;
-}
-
-// Runs answer on the next modal dialog of type Dialog once it is open and
-// active (modal dialogs block in exec, so this must be set up beforehand).
-// A dialog that never comes is recorded in *missed.
-template <typename Dialog> void whenOpen(std::function<void(Dialog &)> answer, bool *missed = nullptr)
-{
-    auto *poll = new QTimer(qApp);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isActiveWindow()) {
-            poll->deleteLater();
-            poll->stop();
-            answer(*dialog);
-        } else if (started->elapsed() > 5000) {
-            poll->deleteLater();
-            poll->stop();
-            if (missed)
-                *missed = true;
-        }
-    });
-    poll->start(10);
 }
 
 // The window manager's close request (the close box, Alt+F4).

@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 #include "base/appstate.h"
+#include "common/fakedesktop.h"
 #include "common/testenv.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/dialogfont.h"
@@ -37,8 +38,12 @@ private slots:
     {
         TestEnvironment::clearSettings();
         resetAppState();
-        ComPortSelect::setPortDetector([] { return QList<DetectedPort> {}; });
+        // No adapters beyond COM1..COM8 unless a test plugs some in.
+        m_desktop = std::make_unique<FakeDesktop>();
+        m_desktop->answerPorts = [] { return QList<DetectedPort> {}; };
     }
+
+    void cleanup() { m_desktop.reset(); }
 
     void freshAccountOkAtOnceStoresNothing()
     {
@@ -124,7 +129,7 @@ private slots:
     {
         frmMain main;
         bool missed = false;
-        whenOpen<ComPortSelect>(
+        answerNextWindow<ComPortSelect>(
             [](ComPortSelect &dialog) {
                 PortDialog d { dialog };
                 d.tab();
@@ -166,10 +171,10 @@ private slots:
         bool missed = false;
         QString shownAtOpening, listAfterwards, secretTitle;
         bool okHadFocus = false;
-        whenOpen<ComPortSelect>(
+        answerNextWindow<ComPortSelect>(
             [&](ComPortSelect &dialog) {
                 PortDialog d { dialog };
-                whenOpen<FrmSecret>(
+                answerNextWindow<FrmSecret>(
                     [&](FrmSecret &secret) {
                         auto &text = control<QLineEdit>(secret, "Text1");
                         shownAtOpening = text.text();
@@ -230,7 +235,7 @@ private slots:
     void detectedPortsFollowCom8AndStoreBareName()
     {
         QList<DetectedPort> detected { { "/dev/ttyUSB0", "FT232R USB UART" } };
-        ComPortSelect::setPortDetector([&detected] { return detected; });
+        m_desktop->answerPorts = [&detected] { return detected; };
         {
             ComPortSelect dialog;
             PortDialog d { dialog };
@@ -338,6 +343,9 @@ private slots:
         QCOMPARE(secret.windowTitle(), QString("Secret Form"));
         QCOMPARE(control<QPushButton>(secret, "OkClick").text(), QString("OK"));
     }
+
+private:
+    std::unique_ptr<FakeDesktop> m_desktop;
 };
 
 ORLO_TEST_MAIN(tst_ComPortSelect)

@@ -117,7 +117,7 @@ private slots:
     {
         frmMain main;
         bool missed = false, modal = false;
-        whenOpen<EnterCpy>(
+        answerNextWindow<EnterCpy>(
             [&](EnterCpy &dialog) {
                 modal = dialog.isModal() && dialog.parentWidget() == &main;
                 CompanyDialog d { dialog };

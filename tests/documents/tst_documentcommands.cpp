@@ -1,5 +1,7 @@
 #include "app/frmmain.h"
 #include "base/appstate.h"
+#include "common/fakedesktop.h"
+#include "common/messageboxes.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
@@ -24,7 +26,7 @@
 #include <QtTest>
 
 namespace {
-using Kind = ProtocolFileDialog::Kind;
+using Kind = FileChoice::Kind;
 
 QString native(const QString &path)
 {
@@ -33,62 +35,21 @@ QString native(const QString &path)
 
 // Answers the file dialogs in order, recording how each was set up. An
 // empty answer, or none left, cancels the dialog.
-struct FileDialogs
+struct FileDialogs : FakeDesktop
 {
-    QList<ProtocolFileDialog> shown;
     QStringList answers;
 
     FileDialogs()
     {
-        ProtocolFileDialog::setHookForTesting([this](const ProtocolFileDialog &dialog) {
-            shown << dialog;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
+        answerFile = [this](const FileChoice &) { return answers.isEmpty() ? QString() : answers.takeFirst(); };
     }
-    ~FileDialogs() { ProtocolFileDialog::setHookForTesting({}); }
     QList<Kind> kinds() const
     {
         QList<Kind> result;
-        for (const ProtocolFileDialog &dialog : shown)
-            result << dialog.kind;
+        for (const FileChoice &choice : fileChoices)
+            result << choice.kind;
         return result;
     }
-};
-
-// Answers every message box that opens with the next queued button (OK when
-// none is queued), recording its title and text.
-class MessageBoxes : public QObject
-{
-public:
-    QStringList texts;
-    QStringList titles;
-    QList<QMessageBox::StandardButton> answers;
-
-    MessageBoxes()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageBoxes::answerOpenBox);
-        m_timer.start(5);
-    }
-
-private:
-    void answerOpenBox()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->property("answered").toBool())
-            return;
-        box->setProperty("answered", true);
-        texts << box->text();
-        titles << box->windowTitle();
-        const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        QAbstractButton *button = box->button(answer);
-        if (!button) {
-            texts << QStringLiteral("<the box had no such button>");
-            button = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
-        }
-        button->click();
-    }
-
-    QTimer m_timer;
 };
 
 // What a failed command must leave as it was.
@@ -168,7 +129,7 @@ void tst_DocumentCommands::saveDoesNothingWithoutData()
     m_window->textView().setPlainText(QStringLiteral("typed before anything was downloaded"));
     const DocumentSnapshot before = state();
     QVERIFY(!SaveCommand(*m_window));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(dialogs.fileChoices.isEmpty());
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(state() == before);
 }
@@ -183,16 +144,19 @@ void tst_DocumentCommands::dialogSettings()
     QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Open }));
 
     const QString filter = QStringLiteral("(*.qvl) Quarnel Stelvo-Format (*.qvl)");
-    const ProtocolFileDialog &save = dialogs.shown[0];
+    const FileChoice &save = dialogs.fileChoices[0];
     QCOMPARE(save.title, ResText(1003));
     QCOMPARE(save.directory, appState().WorkDir);
     QCOMPARE(save.filter, filter);
     QCOMPARE(save.defaultSuffix, QStringLiteral("qvl"));
-    const ProtocolFileDialog &open = dialogs.shown[1];
+    QVERIFY(save.filterDetailsHidden);
+    QVERIFY(save.confirmNewFile); // asks before creating a file, not only before replacing one
+    const FileChoice &open = dialogs.fileChoices[1];
     QCOMPARE(open.title, ResText(1001));
     QCOMPARE(open.directory, appState().WorkDir);
     QCOMPARE(open.filter, filter);
     QCOMPARE(open.defaultSuffix, QString());
+    QVERIFY(!open.confirmNewFile);
 }
 
 void tst_DocumentCommands::qtDialogSetUp()
@@ -246,7 +210,7 @@ void tst_DocumentCommands::cancelledDialogsChangeNothing()
     const DocumentSnapshot before = state();
     QVERIFY(!SaveCommand(*m_window));
     OpenCommand(*m_window);
-    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.fileChoices.size(), 2);
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(state() == before);
 }
@@ -325,7 +289,7 @@ void tst_DocumentCommands::completion()
     fileDialogs.answers << path(confirmed);
 
     QCOMPARE(SaveCommand(*m_window), !saved.isEmpty());
-    QCOMPARE(fileDialogs.shown.size(), dialogs);
+    QCOMPARE(fileDialogs.fileChoices.size(), dialogs);
     QCOMPARE(contentOf(path(QStringLiteral("report.txt"))), QByteArray("a text file"));
     if (answers.isEmpty()) {
         QVERIFY(boxes.texts.isEmpty());
@@ -465,8 +429,8 @@ void tst_DocumentCommands::fileInTheRootDirectory()
     QCOMPARE(appState().CurrentFile, native(source.fileName()));
     QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
     SaveCommand(*m_window);
-    QCOMPARE(dialogs.shown.size(), 2);
-    QCOMPARE(dialogs.shown[1].directory, native(QStringLiteral("/")));
+    QCOMPARE(dialogs.fileChoices.size(), 2);
+    QCOMPARE(dialogs.fileChoices[1].directory, native(QStringLiteral("/")));
     QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
     QCOMPARE(boxes.texts, QStringList());
 }
@@ -549,7 +513,7 @@ void tst_DocumentCommands::saveAfterOpenStartsInItsDirectory()
     dialogs.answers << source << path(QStringLiteral("sub/out.qvl"));
     OpenCommand(*m_window);
     QVERIFY(SaveCommand(*m_window));
-    QCOMPARE(dialogs.shown[1].directory, native(path(QStringLiteral("sub/"))));
+    QCOMPARE(dialogs.fileChoices[1].directory, native(path(QStringLiteral("sub/"))));
     QCOMPARE(m_window->documentPanel(), native(path(QStringLiteral("sub/out.qvl"))));
 }
 
@@ -565,7 +529,7 @@ void tst_DocumentCommands::unsavedTextBeforeOpen()
         downloaded(QStringLiteral("downloaded"));
         OpenCommand(*m_window);
         QCOMPARE(boxes.texts, QStringList { ResText(1070) });
-        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(dialogs.fileChoices.isEmpty());
         QCOMPARE(appState().DataUnsaved, FlagTrue);
     }
     {
@@ -602,7 +566,7 @@ void tst_DocumentCommands::openFileSkipsTheDialog()
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("unsaved"));
     OpenFileCommand(*m_window, source);
     QCOMPARE(boxes.texts, (QStringList { ResText(1070), ResText(1070) }));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(dialogs.fileChoices.isEmpty());
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("given\r\n"));
     QCOMPARE(appState().CurrentFile, native(source));
 }
@@ -623,7 +587,7 @@ void tst_DocumentCommands::closeReturnsToTheStartState()
     QCOMPARE(appState().WorkDir, QStringLiteral("/last/dir/"));
     // A later Save cannot write the empty view over a protocol.
     QVERIFY(!SaveCommand(*m_window));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(dialogs.fileChoices.isEmpty());
 }
 
 void tst_DocumentCommands::closeAsksAboutUnsavedText()

@@ -2,6 +2,8 @@
 #include "base/apppaths.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/documentstate.h"
@@ -23,10 +25,15 @@
 
 namespace {
 // Hands the command a scripted port (or an open failure) and records what
-// the user would have been told.
-class RecordingHooks : public DownloadHooks
+// the user would have been told; the unsaved-data question shows for real.
+class RecordingHooks : public DownloadLine, public FakeDesktop
 {
 public:
+    RecordingHooks()
+    {
+        takeWarnings([this](const QString &text) { warnings.append(text); });
+    }
+
     SerialHandle openPort(const QString &portName, const QString &parameters, OpenError &error) override
     {
         ++opens;
@@ -38,7 +45,6 @@ public:
         }
         return new ClosingPort(port, closes);
     }
-    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
 
     ScriptedPort port; // answers at once, time-outs included
     OpenFailure failure = OpenFailure::None;
@@ -69,21 +75,6 @@ private:
     };
 };
 
-// Runs `act` on the download window once it shows.
-void whenDataLoadShows(std::function<void(DataLoad &)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            act(*window);
-        }
-    });
-    timer->start();
-}
-
 // Esc as the user presses it: to the focused control, or to the window when
 // nothing in it has the focus (a disabled Cancel gives it up).
 void pressEsc(QWidget &window)
@@ -95,10 +86,7 @@ void pressEsc(QWidget &window)
 // Answers the unsaved-data question with the given button.
 void answerQuestion(QMessageBox::StandardButton answer)
 {
-    QTimer::singleShot(0, [answer] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->button(answer)->click();
-    });
+    answerNextWindow<QMessageBox>([answer](QMessageBox &box) { box.button(answer)->click(); });
 }
 
 } // namespace
@@ -308,7 +296,7 @@ void tst_DownloadCommand::cancelWhilePolling()
     QVERIFY(writeWorkingFile("left by an earlier command\r\n"));
     bool cancelEnabled = false;
     bool clickedAfterEsc = false;
-    whenDataLoadShows([&](DataLoad &window) {
+    answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         cancelEnabled = cancel->isEnabled();
         QTimer::singleShot(300, cancel, [&, cancel] {
@@ -355,7 +343,7 @@ void tst_DownloadCommand::cancelKeepsTheDocumentState()
     appState().NoData = noData;
     if (dataUnsaved == FlagTrue)
         answerQuestion(QMessageBox::No);
-    whenDataLoadShows([](DataLoad &window) {
+    answerNextWindow<DataLoad>([](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         QTimer::singleShot(200, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
     });
@@ -382,7 +370,7 @@ void tst_DownloadCommand::cancelDuringTheReadOfAStart()
         }
     };
     bool cancelWasEnabled = false;
-    whenDataLoadShows([&](DataLoad &window) {
+    answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         auto *poll = new QTimer(&window);
         connect(poll, &QTimer::timeout, cancel, [&, cancel, poll] {
@@ -425,7 +413,7 @@ void tst_DownloadCommand::whileReceiving()
     };
     QString shownWhileHeld, shownAtTheEnd;
     bool emptyWhilePolling = false, cancelEnabled = true, openAfterEsc = false;
-    whenDataLoadShows([&](DataLoad &window) {
+    answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *label = window.findChild<QLabel *>("Label2");
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         emptyWhilePolling = label->text().isEmpty();

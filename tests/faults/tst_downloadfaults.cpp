@@ -5,6 +5,7 @@
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/messageboxes.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
@@ -15,7 +16,6 @@
 #include "download/scriptedport.h"
 #include "download/simulatedcontroller.h"
 #include "faults/filesizelimit.h"
-#include "faults/messageboxes.h"
 #include "i18n/stringtable.h"
 #include "serial/serialinit.h"
 
@@ -37,7 +37,7 @@ const QString EarlierText = QStringLiteral("earlier text");
 using Controller = SimulatedController;
 
 // The real command with a scripted line: every read answers at once.
-class ScriptedLine : public DownloadHooks
+class ScriptedLine : public DownloadLine
 {
 public:
     explicit ScriptedLine(QByteArray protocol)

@@ -3,17 +3,17 @@
 // and the old protocol, the text and the document state stay as they were.
 #include "app/frmmain.h"
 #include "base/appstate.h"
+#include "common/fakedesktop.h"
+#include "common/messageboxes.h"
 #include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "documents/documentcommands.h"
 #include "documents/documentsnapshot.h"
 #include "documents/documentstate.h"
-#include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "faults/filesizelimit.h"
-#include "faults/messageboxes.h"
 #include "faults/readonlyguard.h"
 #include "i18n/stringtable.h"
 
@@ -60,13 +60,12 @@ QString protocolText(qsizetype size)
 }
 
 // The Save dialog answers with one path.
-struct SaveDialogAnswer
+struct SaveDialogAnswer : FakeDesktop
 {
     explicit SaveDialogAnswer(const QString &path)
     {
-        ProtocolFileDialog::setHookForTesting([path](const ProtocolFileDialog &) { return path; });
+        answerFile = [path](const FileChoice &) { return path; };
     }
-    ~SaveDialogAnswer() { ProtocolFileDialog::setHookForTesting({}); }
 };
 
 // Becomes a FIFO's reader only after a while, unless dismissed first: a Save

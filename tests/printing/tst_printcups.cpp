@@ -149,7 +149,6 @@ void tst_PrintCups::cleanupTestCase()
 void tst_PrintCups::printsTwoPagesThroughCups()
 {
     TestDesktop desktop;
-    setPrintDesktop(&desktop);
     frmMain window;
     QStringList lines;
     for (int i = 1; i <= 67; ++i)
@@ -165,7 +164,6 @@ void tst_PrintCups::printsTwoPagesThroughCups()
         preselected = combo->currentText();
         pressOk()(dialog);
     });
-    setPrintDesktop(nullptr);
 
     QVERIFY(opened);
     QCOMPARE(entries, (QStringList { m_queue, "PDF file" }));

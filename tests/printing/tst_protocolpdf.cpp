@@ -90,10 +90,7 @@ void tst_ProtocolPdf::init()
     QVERIFY(m_dir->isValid());
 }
 
-void tst_ProtocolPdf::cleanup()
-{
-    setPrintDesktop(nullptr);
-}
+void tst_ProtocolPdf::cleanup() { }
 
 Run tst_ProtocolPdf::run(const QStringList &arguments, const QString &language)
 {
@@ -167,7 +164,6 @@ void tst_ProtocolPdf::sameAsPrintCommand()
     OpenFileCommand(window, path("in.qvl"));
     QVERIFY(!window.textView().wholeText().isEmpty());
     TestDesktop desktop;
-    setPrintDesktop(&desktop);
     desktop.pdfFileAnswer = path("printed.pdf");
     QVERIFY(runPrintCommand(window, choose(ResText(1091))));
     QCOMPARE(desktop.messages, QStringList());
