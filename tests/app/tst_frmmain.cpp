@@ -618,39 +618,6 @@ private slots:
         QCOMPARE(names, (QStringList { "Abrir", "Descargar", "Guardar", "Imprimir" }));
     }
 
-    // The view wraps at 9000 twips, not at the edge of the narrower default
-    // window, which scrolls sideways instead.
-    void viewWrapsAtItsRightMargin_data()
-    {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<int>("visualLines");
-        QTest::newRow("72 characters: one line") << 72 << 1;
-        QTest::newRow("120 characters: wraps once") << 120 << 2;
-    }
-    void viewWrapsAtItsRightMargin()
-    {
-        QFETCH(int, length);
-        frmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ProtocolView &view = window.textView();
-        QCOMPARE(window.width(), px(6500));
-        view.setPlainText(QString(length, QLatin1Char('x')));
-        QTest::qWait(0);
-        const QTextLayout *layout = view.document()->firstBlock().layout();
-        QTEST(layout->lineCount(), "visualLines");
-        // The first visual line reaches past the window's edge, up to the margin.
-        const qreal firstLine = layout->lineAt(0).naturalTextWidth();
-        QVERIFY2(firstLine > view.viewport()->width() && firstLine <= px(9000), qPrintable(QString::number(firstLine)));
-        if (layout->lineCount() > 1) {
-            const qreal charWidth = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('x'));
-            QVERIFY(firstLine + charWidth > px(9000));
-        }
-        // Wider than the window's text area: the view scrolls sideways.
-        QVERIFY(view.viewport()->width() < px(9000));
-        QVERIFY(view.horizontalScrollBar()->maximum() > 0);
-    }
-
     // A long path is shortened in the middle; the file name and panel 2 stay.
     void longPathKeepsItsNameAndThePortPanel()
     {

@@ -11,7 +11,7 @@
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "dialogs/dialogtesting.h"
+#include "common/dialogtesting.h"
 #include "documents/cp1252.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"

@@ -6,7 +6,7 @@
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "dialogs/dialogtesting.h"
+#include "common/dialogtesting.h"
 #include "faults/readonlyguard.h"
 #include "i18n/qttranslations.h"
 #include "i18n/stringtable.h"

@@ -5,7 +5,7 @@
 #include "dialogs/comportselect.h"
 #include "dialogs/dialogfont.h"
 #include "dialogs/frmsecret.h"
-#include "dialogtesting.h"
+#include "common/dialogtesting.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "common/drawntext.h"
 #include "common/testenv.h"
 #include "dialogs/entercpy.h"
-#include "dialogtesting.h"
+#include "common/dialogtesting.h"
 #include "i18n/stringtable.h"
 
 #include <QLabel>
