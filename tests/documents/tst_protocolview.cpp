@@ -179,8 +179,13 @@ void tst_ProtocolView::wrapsAtItsRightMargin_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("visualLines");
-    QTest::newRow("72 characters: one line") << 72 << 1;
-    QTest::newRow("120 characters: wraps once") << 120 << 2;
+    // Qt lays the lines out to the viewport's width again when the wrap mode
+    // is set and when the width changes: the margin must hold after both
+    // (see documents/fixedwrapwidth.cpp).
+    QTest::addColumn<bool>("relaidOut");
+    QTest::newRow("72 characters: one line") << 72 << 1 << false;
+    QTest::newRow("120 characters: wraps once") << 120 << 2 << false;
+    QTest::newRow("120 characters, wrap mode set and view resized after loading") << 120 << 2 << true;
 }
 
 void tst_ProtocolView::wrapsAtItsRightMargin()
@@ -193,6 +198,12 @@ void tst_ProtocolView::wrapsAtItsRightMargin()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setPlainText(QString(length, QLatin1Char('x')));
     QTest::qWait(0);
+    QFETCH(bool, relaidOut);
+    if (relaidOut) {
+        view.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        view.resize(px(6000), px(5000));
+        QTest::qWait(0);
+    }
     const QTextLayout *layout = view.document()->firstBlock().layout();
     QTEST(layout->lineCount(), "visualLines");
     // The first visual line reaches past the view's edge, up to the margin.
