@@ -117,7 +117,7 @@ frmMain::frmMain(QWidget *parent)
     connectCommands();
     setUpKeyboardAndAccessibility();
     setAcceptDrops(true);
-    connect(&textView(), &ProtocolView::edited, this, &frmMain::noticeEdit);
+    connect(&textView(), &ProtocolView::edited, this, &frmMain::RichTextBox1_Edited);
 }
 
 frmMain::~frmMain() = default;
@@ -163,7 +163,7 @@ void frmMain::showDocumentPanel()
     m_panels->setDocument(head, folder, tail);
 }
 
-void frmMain::noticeEdit()
+void frmMain::RichTextBox1_Edited()
 {
     // Whatever the user changes in the view is worth a question before it is lost.
     m_document->edited(!textView().document()->isEmpty());
@@ -268,7 +268,7 @@ bool frmMain::ConfirmDiscard()
     case UnsavedAnswer::Save:
         // Going on after a save that did not complete would discard the very
         // text the user asked to keep.
-        return runSave();
+        return mnuFileSave_Click();
     case UnsavedAnswer::Discard:
         return true;
     case UnsavedAnswer::Cancel:
@@ -279,84 +279,84 @@ bool frmMain::ConfirmDiscard()
 
 void frmMain::connectCommands()
 {
-    connect(m_ui->mnuLoad, &QAction::triggered, this, &frmMain::runDownload);
-    connect(m_ui->mnuFileOpen, &QAction::triggered, this, &frmMain::runOpen);
-    connect(m_ui->mnuFileSave, &QAction::triggered, this, &frmMain::runSave);
-    connect(m_ui->mnuFileClose, &QAction::triggered, this, &frmMain::runClose);
-    connect(m_ui->mnuFilePrint, &QAction::triggered, this, &frmMain::runPrint);
-    connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::runEnterCompany);
-    connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::runPortSettings);
-    connect(m_ui->mnuArchive, &QAction::triggered, this, &frmMain::runArchiveSettings);
-    connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::runExit);
-    connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::runHelp);
-    connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::runAbout);
+    connect(m_ui->mnuLoad, &QAction::triggered, this, &frmMain::mnuLoad_Click);
+    connect(m_ui->mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(m_ui->mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
+    connect(m_ui->mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
+    connect(m_ui->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
+    connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::mnuEnterCpy_Click);
+    connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::mnuCOMPort_Click);
+    connect(m_ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
+    connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
     connect(m_ui->tbToolBar, &QToolBar::actionTriggered, this,
-        [this](QAction *button) { runToolbarKey(button->property("Key").toString()); });
+        [this](QAction *button) { tbToolBar_ButtonClick(button->property("Key").toString()); });
 }
 
-void frmMain::runToolbarKey(const QString &key)
+void frmMain::tbToolBar_ButtonClick(const QString &key)
 {
     if (key == QStringLiteral("Laden"))
-        runDownload();
+        mnuLoad_Click();
     else if (key == QStringLiteral("Öffnen"))
-        runOpen();
+        mnuFileOpen_Click();
     else if (key == QStringLiteral("Speichern"))
-        runSave();
+        mnuFileSave_Click();
     else if (key == QStringLiteral("Drucken"))
-        runPrint();
+        mnuFilePrint_Click();
 }
 
-void frmMain::runDownload()
+void frmMain::mnuLoad_Click()
 {
     DownloadCommand(*this);
 }
 
-void frmMain::runOpen()
+void frmMain::mnuFileOpen_Click()
 {
     OpenCommand(*this);
 }
 
-bool frmMain::runSave()
+bool frmMain::mnuFileSave_Click()
 {
     return SaveCommand(*this);
 }
 
-void frmMain::runClose()
+void frmMain::mnuFileClose_Click()
 {
     CloseCommand(*this);
 }
 
-void frmMain::runPrint()
+void frmMain::mnuFilePrint_Click()
 {
     PrintCommand(*this);
 }
 
-void frmMain::runEnterCompany()
+void frmMain::mnuEnterCpy_Click()
 {
     EnterCpy dialog(this);
     dialog.exec();
 }
 
-void frmMain::runPortSettings()
+void frmMain::mnuCOMPort_Click()
 {
     ComPortSelect dialog(this);
     dialog.exec();
     UpdatePortPanel();
 }
 
-void frmMain::runArchiveSettings()
+void frmMain::mnuArchive_Click()
 {
     FrmArchive dialog(this);
     dialog.exec();
 }
 
-void frmMain::runAbout()
+void frmMain::mnuHelpAbout_Click()
 {
     frmAbout dialog(this);
     dialog.exec();
 }
 
-void frmMain::runExit()
+void frmMain::mnuFileExit_Click()
 {
     close();
 }
@@ -380,7 +380,7 @@ QString frmMain::helpFilePath(qint16 langOffset)
     return helpDirectory() + QLatin1Char('/') + name;
 }
 
-void frmMain::runHelp()
+void frmMain::mnuHelpContents_Click()
 {
     const QString path = helpFilePath(appState().LangOffset);
     if (!QFileInfo(path).isFile()) {
@@ -401,7 +401,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (appState().DataUnsaved != FlagFalse) {
         switch (askAboutUnsavedData()) {
         case UnsavedAnswer::Save:
-            runSave();
+            mnuFileSave_Click();
             event->ignore(); // Yes saves and keeps the window open
             return;
         case UnsavedAnswer::Cancel:

@@ -42,19 +42,19 @@ public:
     bool ConfirmDiscard() override;
 
     // The commands of the menus and the toolbar.
-    void runDownload();
-    void runOpen();
-    bool runSave();
-    void runClose();
-    void runPrint();
-    void runEnterCompany();
-    void runPortSettings();
-    void runArchiveSettings();
-    void runExit();
-    void runHelp();
-    void runAbout();
+    void mnuLoad_Click();
+    void mnuFileOpen_Click();
+    bool mnuFileSave_Click();
+    void mnuFileClose_Click();
+    void mnuFilePrint_Click();
+    void mnuEnterCpy_Click();
+    void mnuCOMPort_Click();
+    void mnuArchive_Click();
+    void mnuFileExit_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
     // Dispatch of a toolbar button by its key.
-    void runToolbarKey(const QString &key);
+    void tbToolBar_ButtonClick(const QString &key);
 
     // The help file for the language in force, in the program's directory.
     static QString helpFilePath(qint16 langOffset);
@@ -81,7 +81,7 @@ private:
     void storePlacement();
     void connectCommands();
     void setUpKeyboardAndAccessibility();
-    void noticeEdit();
+    void RichTextBox1_Edited();
     void showDocumentPanel();
 
     std::unique_ptr<Ui::frmMain> m_ui;

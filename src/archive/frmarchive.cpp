@@ -22,9 +22,9 @@ FrmArchive::FrmArchive(QWidget *parent)
     m_ui->txtFolder->setText(QDir::toNativeSeparators(stored));
     m_ui->chkArchive->setChecked(!stored.isEmpty());
 
-    connect(m_ui->cmdChoose, &QPushButton::clicked, this, &FrmArchive::cmdChooseClick);
-    connect(m_ui->cmdOpenFolder, &QPushButton::clicked, this, &FrmArchive::cmdOpenFolderClick);
-    connect(m_ui->cmdOK, &QPushButton::clicked, this, &FrmArchive::cmdOKClick);
+    connect(m_ui->cmdChoose, &QPushButton::clicked, this, &FrmArchive::cmdChoose_Click);
+    connect(m_ui->cmdOpenFolder, &QPushButton::clicked, this, &FrmArchive::cmdOpenFolder_Click);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &FrmArchive::cmdOK_Click);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &FrmArchive::reject);
     useLegacyEnterKey(*this);
     setFixedSize(sizeHint());
@@ -74,7 +74,7 @@ bool FrmArchive::folderReady(const QString &folder)
     return true;
 }
 
-void FrmArchive::cmdChooseClick()
+void FrmArchive::cmdChoose_Click()
 {
     const QString start = folder().isEmpty() ? appState().WorkDir : folder();
     const QString chosen = desktop().chooseFolder(*this, ResText(1162), start);
@@ -85,7 +85,7 @@ void FrmArchive::cmdChooseClick()
     m_ui->chkArchive->setChecked(true);
 }
 
-void FrmArchive::cmdOpenFolderClick()
+void FrmArchive::cmdOpenFolder_Click()
 {
     const QString wanted = QDir::fromNativeSeparators(folder());
     if (!folderReady(wanted))
@@ -95,7 +95,7 @@ void FrmArchive::cmdOpenFolderClick()
         wanted, *this, [this, wanted] { showMessage(ResText(1202).arg(QDir::toNativeSeparators(wanted))); });
 }
 
-void FrmArchive::cmdOKClick()
+void FrmArchive::cmdOK_Click()
 {
     if (!m_ui->chkArchive->isChecked()) {
         setArchiveFolder(QString());

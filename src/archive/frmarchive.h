@@ -19,9 +19,9 @@ public:
     ~FrmArchive() override;
 
 private:
-    void cmdChooseClick();
-    void cmdOpenFolderClick();
-    void cmdOKClick();
+    void cmdChoose_Click();
+    void cmdOpenFolder_Click();
+    void cmdOK_Click();
     QString folder() const;
     bool folderReady(const QString &folder);
     void showMessage(const QString &text);

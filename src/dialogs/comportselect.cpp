@@ -59,7 +59,7 @@ ComPortSelect::ComPortSelect(QWidget *parent)
     m_ui->Combo1->installEventFilter(this);
     m_ui->Combo2->installEventFilter(this);
     m_ui->Label2->installEventFilter(this);
-    connect(m_ui->OKButton, &QPushButton::clicked, this, &ComPortSelect::OKButtonClick);
+    connect(m_ui->OKButton, &QPushButton::clicked, this, &ComPortSelect::OKButton_Click);
     useLegacyEnterKey(*this);
     fixDialogSize(*this);
     m_ui->OKButton->setFocus();
@@ -84,27 +84,27 @@ void ComPortSelect::applyDesignFonts()
 bool ComPortSelect::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->Combo1 && leavesForAnotherControl(*event, *watched, *this))
-        Combo1Validate();
+        Combo1_Validate();
     else if (watched == m_ui->Combo2 && leavesForAnotherControl(*event, *watched, *this))
-        Combo2Validate();
+        Combo2_Validate();
     else if (watched == m_ui->Label2 && event->type() == QEvent::MouseButtonDblClick) {
-        Label2DblClick();
+        Label2_DblClick();
         return true;
     }
     return OkOnlyDialog::eventFilter(watched, event);
 }
 
-void ComPortSelect::Combo1Validate()
+void ComPortSelect::Combo1_Validate()
 {
     storeChoice(*m_ui->Combo1, SettingKeys::ComPort);
 }
 
-void ComPortSelect::Combo2Validate()
+void ComPortSelect::Combo2_Validate()
 {
     storeChoice(*m_ui->Combo2, SettingKeys::Parameters);
 }
 
-void ComPortSelect::OKButtonClick()
+void ComPortSelect::OKButton_Click()
 {
     // A list that still holds the focus (OK pressed by its key or shortcut)
     // loses it here and stores its choice.
@@ -112,7 +112,7 @@ void ComPortSelect::OKButtonClick()
     accept();
 }
 
-void ComPortSelect::Label2DblClick()
+void ComPortSelect::Label2_DblClick()
 {
     FrmSecret secret(this);
     secret.exec();

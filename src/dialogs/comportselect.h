@@ -27,10 +27,10 @@ protected:
 
 private:
     void applyDesignFonts();
-    void Combo1Validate();
-    void Combo2Validate();
-    void OKButtonClick();
-    void Label2DblClick();
+    void Combo1_Validate();
+    void Combo2_Validate();
+    void OKButton_Click();
+    void Label2_DblClick();
 
     std::unique_ptr<Ui::ComPortSelect> m_ui;
 };

@@ -23,7 +23,7 @@ EnterCpy::EnterCpy(QWidget *parent)
     centreLabelsOnFields(rows);
     m_ui->Text1->setText(ReadSetting(SettingKeys::CpyName));
     m_ui->Text2->setText(ReadSetting(SettingKeys::CpyAdd));
-    connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1Click);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1_Click);
     useLegacyEnterKey(*this);
     m_ui->Command1->setFocus();
 }
@@ -40,7 +40,7 @@ void EnterCpy::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void EnterCpy::Command1Click()
+void EnterCpy::Command1_Click()
 {
     WriteSetting(SettingKeys::CpyName, m_ui->Text1->text());
     WriteSetting(SettingKeys::CpyAdd, m_ui->Text2->text());

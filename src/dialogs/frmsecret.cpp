@@ -10,14 +10,14 @@ FrmSecret::FrmSecret(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->Text1->setText(ReadSetting(SettingKeys::Secret));
-    connect(m_ui->OkClick, &QPushButton::clicked, this, &FrmSecret::OkClickClick);
+    connect(m_ui->OkClick, &QPushButton::clicked, this, &FrmSecret::OkClick_Click);
     useLegacyEnterKey(*this);
     m_ui->OkClick->setFocus();
 }
 
 FrmSecret::~FrmSecret() = default;
 
-void FrmSecret::OkClickClick()
+void FrmSecret::OkClick_Click()
 {
     // Exactly as typed: blanks are kept, and an empty text turns the override off.
     WriteSetting(SettingKeys::Secret, m_ui->Text1->text());

@@ -26,8 +26,8 @@ DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
     else
         m_ui->OptSel->setChecked(true);
 
-    connect(m_ui->OKButton, &QPushButton::clicked, this, &DataPrint::OKButtonClick);
-    connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataPrint::CancelButtonClick);
+    connect(m_ui->OKButton, &QPushButton::clicked, this, &DataPrint::OKButton_Click);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataPrint::CancelButton_Click);
     useLegacyEnterKey(*this);
     fixDialogSize(*this);
     m_ui->OKButton->setFocus();
@@ -35,7 +35,7 @@ DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
 
 DataPrint::~DataPrint() = default;
 
-void DataPrint::OKButtonClick()
+void DataPrint::OKButton_Click()
 {
     AppState &state = appState();
     state.PrinterName = m_ui->Combo1->currentText();
@@ -44,7 +44,7 @@ void DataPrint::OKButtonClick()
     accept();
 }
 
-void DataPrint::CancelButtonClick()
+void DataPrint::CancelButton_Click()
 {
     reject();
 }

@@ -328,7 +328,7 @@ private slots:
             appState().DataUnsaved = FlagTrue;
             answerNextBox(QMessageBox::StandardButton(answer));
             if (viaExit)
-                window.runExit();
+                window.mnuFileExit_Click();
             else
                 window.close();
             QCOMPARE(window.isVisible(), !closes);
@@ -346,7 +346,7 @@ private slots:
         };
         appState().NoData = FlagFalse; // Save shows its dialog
         for (const char *key : { "Öffnen", "Speichern", "Drucken", "Unknown" })
-            window.runToolbarKey(QString::fromUtf8(key)); // Print does nothing for an empty view
+            window.tbToolBar_ButtonClick(QString::fromUtf8(key)); // Print does nothing for an empty view
         QCOMPARE(dialogs, (QStringList { "open", "save" }));
     }
 
@@ -419,7 +419,7 @@ private slots:
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.runExit();
+        window.mnuFileExit_Click();
         QVERIFY(!window.isVisible());
     }
 
@@ -451,7 +451,7 @@ private slots:
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.runHelp();
+        window.mnuHelpContents_Click();
         setHelpDirectoryForTesting({});
         auto *help = window.findChild<HelpWindow *>();
         QVERIFY(help);
@@ -547,7 +547,7 @@ private slots:
         window.show();
         BoxAnswer seen;
         answerNextBox(QMessageBox::Ok, &seen);
-        window.runHelp();
+        window.mnuHelpContents_Click();
         setHelpDirectoryForTesting({});
         QVERIFY(viewer.opened.isEmpty());
         QCOMPARE(seen.text, ResText(1088).arg(QDir::toNativeSeparators(empty.filePath("helpme_es.txt"))));

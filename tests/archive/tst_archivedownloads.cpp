@@ -7,11 +7,11 @@
 #include "base/apppaths.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/dialogtesting.h"
 #include "common/fakedesktop.h"
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "common/dialogtesting.h"
 #include "documents/cp1252.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -377,7 +377,7 @@ void tst_ArchiveDownloads::twoDownloadsInTheSameSecond()
             QTest::mouseClick(&control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         },
         &missed);
-    m_window->runArchiveSettings();
+    m_window->mnuArchive_Click();
     QVERIFY(!missed);
     QCOMPARE(archiveFolder(), m_folder->path());
 

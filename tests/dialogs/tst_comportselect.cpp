@@ -138,7 +138,7 @@ private slots:
                 d.pressOk();
             },
             &missed);
-        main.runPortSettings();
+        main.mnuCOMPort_Click();
         QVERIFY(!missed);
         QCOMPARE(ReadSetting("ComPort", ""), QString("COM3"));
         QCOMPARE(main.portPanel(), QString("COM3:19200,N,8,1"));
@@ -192,7 +192,7 @@ private slots:
                 d.pressOk();
             },
             &missed);
-        main.runPortSettings();
+        main.mnuCOMPort_Click();
         QVERIFY(!missed);
         QCOMPARE(shownAtOpening, before.toString());
         QCOMPARE(secretTitle, QString("Secret Form"));

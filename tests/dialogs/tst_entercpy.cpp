@@ -125,7 +125,7 @@ private slots:
                 QTest::mouseClick(&d.ok, Qt::LeftButton);
             },
             &missed);
-        main.runEnterCompany();
+        main.mnuEnterCpy_Click();
         QVERIFY(!missed);
         QVERIFY(modal);
         QCOMPARE(ReadSetting("CpyName", ""), QString("Acme"));
