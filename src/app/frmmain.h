@@ -1,8 +1,9 @@
 #pragma once
 // The program's only non-modal window: text view, toolbar, status bar, menus.
 // It routes each command to its handler in the subsystem that owns it
-// (download/, documents/, printing/, dialogs/) and offers the commands what
-// they may use of it through CommandWindow.
+// (download/, documents/, printing/, dialogs/, app/help) and offers the
+// commands what they may use of it through CommandWindow. Its placement,
+// keys, file drops and status panels live in files of their own beside it.
 #include "documents/commandwindow.h"
 
 #include <QMainWindow>
@@ -56,9 +57,6 @@ public:
     // Dispatch of a toolbar button by its key.
     void tbToolBar_ButtonClick(const QString &key);
 
-    // The help file for the language in force, in the program's directory.
-    static QString helpFilePath(qint16 langOffset);
-
     // No menu on the menu bar or the toolbar: Qt's would offer to hide the
     // toolbar, with no way back but that menu.
     QMenu *createPopupMenu() override;
@@ -67,20 +65,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Panel 2 follows a port stored meanwhile (by the simulator, for one).
     void changeEvent(QEvent *event) override;
-    // Enter presses a toolbar button that has the focus.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // A protocol file dropped on the window is opened as Open does.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class UnsavedAnswer { Save, Discard, Cancel };
     UnsavedAnswer askAboutUnsavedData();
-    void restorePlacement();
-    void storePlacement();
     void connectCommands();
-    void setUpKeyboardAndAccessibility();
     void RichTextBox1_Edited();
     void showDocumentPanel();
 

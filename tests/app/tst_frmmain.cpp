@@ -1,5 +1,5 @@
 #include "app/frmmain.h"
-#include "app/helpopener.h"
+#include "app/help.h"
 #include "app/helpwindow.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
@@ -815,7 +815,7 @@ private slots:
     {
         QFETCH(int, offset);
         QFETCH(QString, file);
-        QCOMPARE(QFileInfo(frmMain::helpFilePath(qint16(offset))).fileName(), file);
+        QCOMPARE(QFileInfo(helpFilePath(qint16(offset))).fileName(), file);
         // The help files are shipped beside the program.
         QVERIFY(QFileInfo::exists(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + file));
     }
