@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a benchmark away from the user's settings and working file, and
 // makes it run without a display.
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 
 #include <QDir>
 #include <QFile>

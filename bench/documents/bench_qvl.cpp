@@ -9,8 +9,8 @@
 // The first run of the reference copy pays for fresh memory pages, which
 // some virtual machines hand out slowly; later runs reuse memory as a running
 // program does, and the targets are judged on the best of those.
-#include "app/apppaths.h"
-#include "app/appstate.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
 #include "app/frmmain.h"
 #include "common/benchresult.h"
 #include "documents/documentcommands.h"

@@ -1,9 +1,10 @@
 // CPU used while the download window polls a controller that never answers.
 // Target: under 2 % of one core.
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"
+#include "common/quietdesktop.h"
 #include "download/dataload.h"
 #include "download/downloadcommand.h"
 #include "simulator/pseudoterminal.h"
@@ -28,11 +29,6 @@ qint64 cpuMicroseconds()
     return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
-class Messages : public DownloadHooks
-{
-public:
-    void showWarning(QWidget &, const QString &) override { }
-};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,8 +61,8 @@ int main(int argc, char *argv[])
             dialog->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
         });
     });
-    Messages messages;
-    DownloadCommand(window, messages);
+    QuietDesktop messages;
+    DownloadCommand(window);
 
     if (wallMs == 0) {
         out << "the download window did not show" << Qt::endl;

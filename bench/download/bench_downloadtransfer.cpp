@@ -3,9 +3,10 @@
 // lost, and the window closes within 1.05 x (the simulator's sending time +
 // the 3 s of silence that end a transfer).
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"
+#include "common/quietdesktop.h"
 #include "documents/protocolview.h"
 #include "download/dataload.h"
 #include "download/downloadcommand.h"
@@ -69,12 +70,6 @@ private:
     const QElapsedTimer &m_clock;
 };
 
-class Messages : public DownloadHooks
-{
-public:
-    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
-    QStringList warnings;
-};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -108,8 +103,8 @@ int main(int argc, char *argv[])
     frmMain window;
     WindowWatch watch(clock);
     app.installEventFilter(&watch);
-    Messages messages;
-    DownloadCommand(window, messages);
+    QuietDesktop messages;
+    DownloadCommand(window);
     const qint64 commandDone = clock.elapsed();
     stop = true;
     controller.join();

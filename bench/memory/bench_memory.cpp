@@ -7,7 +7,7 @@
 // The resident size is also shown after handing freed memory back to the
 // system, which tells what the open protocol itself holds.
 // There is no target; the figures show what a large protocol costs.
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "app/frmmain.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"

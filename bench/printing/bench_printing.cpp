@@ -1,7 +1,7 @@
 // Prints 20,000 protocol lines into a PDF file the way the Print command does
 // (working file, pages, header and footer) and, side by side, the same text
 // with a header through enscript and ps2pdf. Prints both times and the ratio.
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 #include "common/benchresult.h"
 #include "printing/pagetexts.h"
 #include "printing/printjob.h"

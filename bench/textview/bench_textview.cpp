@@ -1,7 +1,7 @@
 // Loading a large protocol into the text view: a 10 MB text of 150,000 lines
 // must appear well under a second. Prints the time next to the time of
 // handing the same text to the view directly (the widget's own floor).
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 #include "common/benchresult.h"
 #include "documents/protocolview.h"
 

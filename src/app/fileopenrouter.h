@@ -9,13 +9,14 @@
 #include <QString>
 #include <QTimer>
 
+class CommandWindow;
 class frmMain;
 
 class FileOpenRouter : public QObject
 {
     Q_OBJECT
 public:
-    using Opener = void (*)(frmMain &, const QString &);
+    using Opener = void (*)(CommandWindow &, const QString &);
 
     // opener does the opening; the program passes OpenFileCommand.
     explicit FileOpenRouter(Opener opener, QObject *parent = nullptr);

@@ -1,91 +1,34 @@
 #include "app/frmmain.h"
 #include "ui_frmmain.h"
 
-#include "app/apppaths.h"
-#include "app/appstate.h"
-#include "app/helpopener.h"
-#include "app/helpwindow.h"
-#include "app/settingsstore.h"
+#include "app/filedrops.h"
+#include "app/help.h"
+#include "app/keyboardaccess.h"
 #include "app/statuspanels.h"
-#include "app/twips.h"
 #include "app/windoworder.h"
+#include "app/windowplacement.h"
 #include "archive/frmarchive.h"
+#include "base/appstate.h"
+#include "base/portsettings.h"
+#include "base/twips.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/entercpy.h"
 #include "dialogs/frmabout.h"
 #include "documents/documentcommands.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "download/downloadcommand.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
 #include "printing/printcommand.h"
+#include "widgets/desktop.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
-
-#include <algorithm>
-#include <limits>
 
 namespace {
-constexpr int DefaultLeft = 1000, DefaultTop = 1000, DefaultWidth = 6500, DefaultHeight = 6500;
 constexpr int MinimumWidth = 6400, MinimumHeight = 4000;
 constexpr int TextRightMargin = 9000;
-
-// A stored placement value; one that is not a number gives the default.
-int placementSetting(const QString &key, int defaultValue)
-{
-    bool ok = false;
-    const int value = ReadSetting(key, defaultValue).trimmed().toInt(&ok);
-    return ok ? value : defaultValue;
-}
-
-// Keeps a stored placement on a screen that exists now: a window whose
-// position lies off every screen moves onto the nearest one.
-QRect onSomeScreen(QRect frame)
-{
-    if (QGuiApplication::screenAt(frame.topLeft() + QPoint(40, 10)))
-        return frame;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return frame;
-    QScreen *nearest = screens.first();
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (QScreen *screen : screens) {
-        const QPoint delta = screen->availableGeometry().center() - frame.topLeft();
-        const qint64 distance = qint64(delta.x()) * delta.x() + qint64(delta.y()) * delta.y();
-        if (distance < best) {
-            best = distance;
-            nearest = screen;
-        }
-    }
-    const QRect area = nearest->availableGeometry();
-    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-    return frame;
-}
-
-// The first local file of a drag, if it carries one.
-QString droppedFile(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    }
-    return {};
-}
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
@@ -106,16 +49,18 @@ frmMain::frmMain(QWidget *parent)
     const qreal dpi = logicalDpiX();
     setMinimumSize(twipsToPixels(MinimumWidth, dpi), twipsToPixels(MinimumHeight, dpi));
     textView().setRightMargin(twipsToPixels(TextRightMargin, dpi));
-    restorePlacement();
+    const QRect placed = storedPlacement(dpi);
+    resize(placed.size().expandedTo(minimumSize()));
+    move(placed.topLeft());
 
-    appState().DataUnsaved = FlagFalse;
-    appState().NoData = FlagTrue;
-    setDocumentPanel(ResText(1077));
+    m_document = new DocumentState(this);
+    connect(m_document, &DocumentState::changed, this, &frmMain::showDocumentPanel);
+    m_document->started();
     UpdatePortPanel();
     connectCommands();
-    setUpKeyboardAndAccessibility();
-    setAcceptDrops(true);
-    connect(&textView(), &ProtocolView::edited, this, &frmMain::noticeEdit);
+    setUpKeyboardAccess(*this, *m_ui->tbToolBar);
+    new FileDrops(*this, [this](const QString &path) { OpenFileCommand(*this, path); });
+    connect(&textView(), &ProtocolView::edited, this, &frmMain::RichTextBox1_Edited);
 }
 
 frmMain::~frmMain() = default;
@@ -125,15 +70,14 @@ ProtocolView &frmMain::textView()
     return *m_ui->RichTextBox1;
 }
 
-void frmMain::setDocumentPanel(const QString &text)
+DocumentState &frmMain::document()
 {
-    m_documentText = text;
-    showDocumentPanel();
+    return *m_document;
 }
 
 QString frmMain::documentPanel() const
 {
-    return m_documentText;
+    return m_document->panel().text;
 }
 
 QString frmMain::documentPanelShown() const
@@ -143,71 +87,25 @@ QString frmMain::documentPanelShown() const
 
 void frmMain::showDocumentPanel()
 {
-    if (m_documentText == ResText(1076) || m_documentText == ResText(1077)) {
-        m_panels->setDocument(m_documentText, {}, {});
-        return;
-    }
-    // A path: the state marker and the file's name stay whole, the folder
-    // gives way when the room is short.
-    const qsizetype cut
-        = std::max(m_documentText.lastIndexOf(QLatin1Char('/')), m_documentText.lastIndexOf(QDir::separator()));
-    const QString folder = cut > 0 ? m_documentText.left(cut) : QString();
-    QString head, tail = m_documentText.mid(folder.size());
-    if (appState().DataUnsaved != FlagFalse) {
-        const QString marker = ResText(1120);
-        const qsizetype at = marker.indexOf(QStringLiteral("%1"));
-        head = marker.left(at);
-        tail += marker.mid(at + 2);
-    }
-    m_panels->setDocument(head, folder, tail);
+    m_panels->showDocument(m_document->panel());
 }
 
-void frmMain::noticeEdit()
+void frmMain::RichTextBox1_Edited()
 {
-    // Whatever the user changes in the view is worth a question before it is
-    // lost, and typed text can be saved like a download.
-    AppState &state = appState();
-    state.DataUnsaved = FlagTrue;
-    if (!textView().document()->isEmpty())
-        state.NoData = FlagFalse;
-    if (m_documentText == ResText(1077) && state.NoData == FlagFalse)
-        m_documentText = ResText(1076);
-    showDocumentPanel();
+    // Whatever the user changes in the view is worth a question before it is lost.
+    m_document->edited(!textView().document()->isEmpty());
 }
 
-void frmMain::setUpKeyboardAndAccessibility()
+void frmMain::UpdatePortPanel()
 {
-    // F10 opens the first menu, as in the legacy toolkit; the fixed menu
-    // texts carry no mnemonics and the items no shortcut keys.
-    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] {
-        const QList<QAction *> menus = menuBar()->actions();
-        if (!menus.isEmpty())
-            menuBar()->setActiveAction(menus.constFirst());
-    });
-    // Screen readers announce a toolbar button by its tool tip in the chosen
-    // language; Ctrl+Tab from the view reaches the buttons.
-    for (QAction *action : m_ui->tbToolBar->actions()) {
-        QWidget *button = m_ui->tbToolBar->widgetForAction(action);
-        if (!button || action->isSeparator())
-            continue;
-        button->setAccessibleName(action->toolTip());
-        button->setFocusPolicy(Qt::TabFocus);
-        button->installEventFilter(this);
-    }
+    // A long port name (a pseudo-terminal, an adapter's stable path) gives way
+    // in its middle; the parameters stay whole.
+    m_panels->setPort({}, portNameInForce(), QLatin1Char(':') + lineParametersInForce(SettingKeys::Parameters));
 }
 
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
+QString frmMain::portPanel() const
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            button->click();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return m_panels->portText();
 }
 
 void frmMain::changeEvent(QEvent *event)
@@ -217,52 +115,9 @@ void frmMain::changeEvent(QEvent *event)
         UpdatePortPanel();
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void frmMain::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void frmMain::dropEvent(QDropEvent *event)
-{
-    const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty())
-        return;
-    event->acceptProposedAction();
-    // Questions and messages come after the drop has ended, so the program
-    // the file came from is not held up by them.
-    QTimer::singleShot(0, this, [this, path] {
-        activateWindow();
-        OpenFileCommand(*this, path);
-    });
-}
-
-void frmMain::UpdatePortPanel()
-{
-    const QString secret = ReadSetting(QStringLiteral("Secret"), QString());
-    const QString parameters = secret.trimmed().isEmpty()
-        ? ReadSetting(QStringLiteral("Parameters"), QStringLiteral("19200,N,8,1"))
-        : secret;
-    // A long port name (a pseudo-terminal, an adapter's stable path) gives way
-    // in its middle; the parameters stay whole.
-    m_panels->setPort(
-        {}, ReadSetting(QStringLiteral("ComPort"), QStringLiteral("COM1")), QLatin1Char(':') + parameters);
-}
-
-QString frmMain::portPanel() const
-{
-    return m_panels->portText();
-}
-
 frmMain::UnsavedAnswer frmMain::askAboutUnsavedData()
 {
-    const auto answer = QMessageBox::warning(
+    const auto answer = desktop().warning(
         this, ResText(1071), ResText(1070), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
         return UnsavedAnswer::Save;
@@ -279,7 +134,7 @@ bool frmMain::ConfirmDiscard()
     case UnsavedAnswer::Save:
         // Going on after a save that did not complete would discard the very
         // text the user asked to keep.
-        return runSave();
+        return mnuFileSave_Click();
     case UnsavedAnswer::Discard:
         return true;
     case UnsavedAnswer::Cancel:
@@ -290,120 +145,91 @@ bool frmMain::ConfirmDiscard()
 
 void frmMain::connectCommands()
 {
-    connect(m_ui->mnuLoad, &QAction::triggered, this, &frmMain::runDownload);
-    connect(m_ui->mnuFileOpen, &QAction::triggered, this, &frmMain::runOpen);
-    connect(m_ui->mnuFileSave, &QAction::triggered, this, &frmMain::runSave);
-    connect(m_ui->mnuFileClose, &QAction::triggered, this, &frmMain::runClose);
-    connect(m_ui->mnuFilePrint, &QAction::triggered, this, &frmMain::runPrint);
-    connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::runEnterCompany);
-    connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::runPortSettings);
-    connect(m_ui->mnuArchive, &QAction::triggered, this, &frmMain::runArchiveSettings);
-    connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::runExit);
-    connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::runHelp);
-    connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::runAbout);
+    connect(m_ui->mnuLoad, &QAction::triggered, this, &frmMain::mnuLoad_Click);
+    connect(m_ui->mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(m_ui->mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
+    connect(m_ui->mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
+    connect(m_ui->mnuFilePrint, &QAction::triggered, this, &frmMain::mnuFilePrint_Click);
+    connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::mnuEnterCpy_Click);
+    connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::mnuCOMPort_Click);
+    connect(m_ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
+    connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
     connect(m_ui->tbToolBar, &QToolBar::actionTriggered, this,
-        [this](QAction *button) { runToolbarKey(button->property("Key").toString()); });
+        [this](QAction *button) { tbToolBar_ButtonClick(button->property("Key").toString()); });
 }
 
-void frmMain::runToolbarKey(const QString &key)
+void frmMain::tbToolBar_ButtonClick(const QString &key)
 {
     if (key == QStringLiteral("Laden"))
-        runDownload();
+        mnuLoad_Click();
     else if (key == QStringLiteral("Öffnen"))
-        runOpen();
+        mnuFileOpen_Click();
     else if (key == QStringLiteral("Speichern"))
-        runSave();
+        mnuFileSave_Click();
     else if (key == QStringLiteral("Drucken"))
-        runPrint();
+        mnuFilePrint_Click();
 }
 
-void frmMain::runDownload()
+void frmMain::mnuLoad_Click()
 {
     DownloadCommand(*this);
 }
 
-void frmMain::runOpen()
+void frmMain::mnuFileOpen_Click()
 {
     OpenCommand(*this);
 }
 
-bool frmMain::runSave()
+bool frmMain::mnuFileSave_Click()
 {
     return SaveCommand(*this);
 }
 
-void frmMain::runClose()
+void frmMain::mnuFileClose_Click()
 {
     CloseCommand(*this);
 }
 
-void frmMain::runPrint()
+void frmMain::mnuFilePrint_Click()
 {
     PrintCommand(*this);
 }
 
-void frmMain::runEnterCompany()
+void frmMain::mnuEnterCpy_Click()
 {
     EnterCpy dialog(this);
     dialog.exec();
 }
 
-void frmMain::runPortSettings()
+void frmMain::mnuCOMPort_Click()
 {
     ComPortSelect dialog(this);
     dialog.exec();
     UpdatePortPanel();
 }
 
-void frmMain::runArchiveSettings()
+void frmMain::mnuArchive_Click()
 {
     FrmArchive dialog(this);
     dialog.exec();
 }
 
-void frmMain::runAbout()
+void frmMain::mnuHelpAbout_Click()
 {
     frmAbout dialog(this);
     dialog.exec();
 }
 
-void frmMain::runExit()
+void frmMain::mnuHelpContents_Click()
+{
+    showHelp(*this);
+}
+
+void frmMain::mnuFileExit_Click()
 {
     close();
-}
-
-QString frmMain::helpFilePath(qint16 langOffset)
-{
-    QString name;
-    switch (langOffset) {
-    case OffsetGerman:
-        name = QStringLiteral("helpme_de.txt");
-        break;
-    case OffsetSpanish:
-        name = QStringLiteral("helpme_es.txt");
-        break;
-    case OffsetItalian:
-        name = QStringLiteral("helpme_it.txt");
-        break;
-    default:
-        name = QStringLiteral("helpme_gb.txt");
-    }
-    return helpDirectory() + QLatin1Char('/') + name;
-}
-
-void frmMain::runHelp()
-{
-    const QString path = helpFilePath(appState().LangOffset);
-    if (!QFileInfo(path).isFile()) {
-        QMessageBox::warning(this, ResText(1071), ResText(1088).arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    // Without a program for text files the help is shown here.
-    openHelpFile(path, this, [this, path] {
-        auto *window = new HelpWindow(path, this);
-        window->show();
-        window->activateWindow();
-    });
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -412,7 +238,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (appState().DataUnsaved != FlagFalse) {
         switch (askAboutUnsavedData()) {
         case UnsavedAnswer::Save:
-            runSave();
+            mnuFileSave_Click();
             event->ignore(); // Yes saves and keeps the window open
             return;
         case UnsavedAnswer::Cancel:
@@ -427,37 +253,12 @@ void frmMain::closeEvent(QCloseEvent *event)
         if (window != this)
             window->close();
     }
-    storePlacement();
-    WriteSetting(QStringLiteral("WorkDir"), appState().WorkDir);
+    storePlacement(*this);
+    DocumentState::storeWorkDir();
     event->accept();
 }
 
 QMenu *frmMain::createPopupMenu()
 {
     return nullptr;
-}
-
-void frmMain::restorePlacement()
-{
-    const qreal dpi = logicalDpiX();
-    const QRect stored(twipsToPixels(placementSetting(QStringLiteral("MainLeft"), DefaultLeft), dpi),
-        twipsToPixels(placementSetting(QStringLiteral("MainTop"), DefaultTop), dpi),
-        twipsToPixels(placementSetting(QStringLiteral("MainWidth"), DefaultWidth), dpi),
-        twipsToPixels(placementSetting(QStringLiteral("MainHeight"), DefaultHeight), dpi));
-    const QRect placed = onSomeScreen(stored);
-    resize(placed.size().expandedTo(minimumSize()));
-    move(placed.topLeft());
-}
-
-void frmMain::storePlacement()
-{
-    // Only a window in its normal state tells where the user wants it.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const qreal dpi = logicalDpiX();
-    const QPoint position = frameGeometry().topLeft();
-    WriteSetting(QStringLiteral("MainLeft"), QString::number(pixelsToTwips(position.x(), dpi)));
-    WriteSetting(QStringLiteral("MainTop"), QString::number(pixelsToTwips(position.y(), dpi)));
-    WriteSetting(QStringLiteral("MainWidth"), QString::number(pixelsToTwips(width(), dpi)));
-    WriteSetting(QStringLiteral("MainHeight"), QString::number(pixelsToTwips(height(), dpi)));
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The program's only non-modal window: text view, toolbar, status bar, menus.
 // It routes each command to its handler in the subsystem that owns it
-// (download/, documents/, printing/, dialogs/) and offers those handlers the
-// few operations they share: the unsaved-data question and the status panels.
+// (download/, documents/, printing/, dialogs/, app/help) and offers the
+// commands what they may use of it through CommandWindow. Its placement,
+// keys, file drops and status panels live in files of their own beside it.
+#include "documents/commandwindow.h"
+
 #include <QMainWindow>
 #include <memory>
 
+class DocumentState;
 class ProtocolView;
 class StatusPanels;
 class WindowOrder;
@@ -14,18 +18,19 @@ namespace Ui {
 class frmMain;
 }
 
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public CommandWindow
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    ProtocolView &textView();
+    QWidget &owner() override { return *this; }
+    ProtocolView &textView() override;
 
+    DocumentState &document() override;
     // Status bar panel 1: the document state or the path of the file. While
     // the view holds unsaved edits, a path is shown with a "not saved" marker.
-    void setDocumentPanel(const QString &text);
     QString documentPanel() const;
     // What panel 1 shows in full: the text above, with the marker when due.
     QString documentPanelShown() const;
@@ -35,25 +40,22 @@ public:
 
     // Asks about unsaved text. True when the calling command may go
     // on: nothing was unsaved, the user declined to save, or the save completed.
-    bool ConfirmDiscard();
+    bool ConfirmDiscard() override;
 
     // The commands of the menus and the toolbar.
-    void runDownload();
-    void runOpen();
-    bool runSave();
-    void runClose();
-    void runPrint();
-    void runEnterCompany();
-    void runPortSettings();
-    void runArchiveSettings();
-    void runExit();
-    void runHelp();
-    void runAbout();
+    void mnuLoad_Click();
+    void mnuFileOpen_Click();
+    bool mnuFileSave_Click();
+    void mnuFileClose_Click();
+    void mnuFilePrint_Click();
+    void mnuEnterCpy_Click();
+    void mnuCOMPort_Click();
+    void mnuArchive_Click();
+    void mnuFileExit_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
     // Dispatch of a toolbar button by its key.
-    void runToolbarKey(const QString &key);
-
-    // The help file for the language in force, in the program's directory.
-    static QString helpFilePath(qint16 langOffset);
+    void tbToolBar_ButtonClick(const QString &key);
 
     // No menu on the menu bar or the toolbar: Qt's would offer to hide the
     // toolbar, with no way back but that menu.
@@ -63,25 +65,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Panel 2 follows a port stored meanwhile (by the simulator, for one).
     void changeEvent(QEvent *event) override;
-    // Enter presses a toolbar button that has the focus.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // A protocol file dropped on the window is opened as Open does.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     enum class UnsavedAnswer { Save, Discard, Cancel };
     UnsavedAnswer askAboutUnsavedData();
-    void restorePlacement();
-    void storePlacement();
     void connectCommands();
-    void setUpKeyboardAndAccessibility();
-    void noticeEdit();
+    void RichTextBox1_Edited();
     void showDocumentPanel();
 
     std::unique_ptr<Ui::frmMain> m_ui;
     StatusPanels *m_panels = nullptr;
-    QString m_documentText;
+    DocumentState *m_document = nullptr;
     WindowOrder *m_windowOrder = nullptr;
 };

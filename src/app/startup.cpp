@@ -1,15 +1,17 @@
 #include "app/startup.h"
 
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/commandlinefile.h"
 #include "app/fileopenrouter.h"
 #include "app/firstwindowprobe.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "app/realdesktop.h"
 #include "app/singleinstance.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "dialogs/frmabout.h"
 #include "documents/documentcommands.h"
+#include "documents/documentstate.h"
 #include "i18n/frmlanguage.h"
 #include "i18n/qttranslations.h"
 
@@ -18,6 +20,7 @@
 
 int Main(QApplication &application)
 {
+    useRealDesktop();
     const FirstWindowProbe firstWindow;
     // A file opened from the file manager. The path is made absolute here: a
     // running copy that gets it has another working directory.
@@ -32,7 +35,7 @@ int Main(QApplication &application)
             return 0;
     }
 
-    appState().WorkDir = ReadSetting(QStringLiteral("WorkDir"), AppPaths::programDir());
+    DocumentState::restoreWorkDir();
 
     // Files wait for the main window, which comes after the start-up windows.
     FileOpenRouter files(&OpenFileCommand);

@@ -1,7 +1,9 @@
 #include "app/statuspanels.h"
 
-#include "app/elidedlabel.h"
+#include "i18n/stringtable.h"
+#include "widgets/elidedlabel.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QStyle>
 
@@ -51,6 +53,24 @@ StatusPanels::StatusPanels(QWidget *parent)
     m_document->setObjectName(QStringLiteral("sbPanel1"));
     m_port->setObjectName(QStringLiteral("sbPanel2"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void StatusPanels::showDocument(const DocumentState::Panel &panel)
+{
+    if (!panel.isFile) {
+        setDocument(panel.text, {}, {});
+        return;
+    }
+    const qsizetype cut = std::max(panel.text.lastIndexOf(QLatin1Char('/')), panel.text.lastIndexOf(QDir::separator()));
+    const QString folder = cut > 0 ? panel.text.left(cut) : QString();
+    QString head, tail = panel.text.mid(folder.size());
+    if (panel.fileEdited) {
+        const QString marker = ResText(1120); // "Not saved: %1"
+        const qsizetype at = marker.indexOf(QStringLiteral("%1"));
+        head = marker.left(at);
+        tail += marker.mid(at + 2);
+    }
+    setDocument(head, folder, tail);
 }
 
 void StatusPanels::setDocument(const QString &head, const QString &middle, const QString &tail)

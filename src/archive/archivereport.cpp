@@ -1,6 +1,6 @@
 #include "archive/archivereport.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "archive/downloadlog.h"
 #include "i18n/languagelocale.h"
 #include "i18n/stringtable.h"

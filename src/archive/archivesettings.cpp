@@ -1,30 +1,25 @@
 #include "archive/archivesettings.h"
 
-#include "app/settingsstore.h"
-
-namespace {
-const QString FolderKey = QStringLiteral("ArchiveFolder");
-const QString HeadKey = QStringLiteral("ArchiveHead");
-} // namespace
+#include "base/settingsstore.h"
 
 QString archiveFolder()
 {
     // Blanks alone name no folder; the user meant "off".
-    const QString folder = ReadSetting(FolderKey, QString());
+    const QString folder = ReadSetting(SettingKeys::ArchiveFolder);
     return folder.trimmed().isEmpty() ? QString() : folder;
 }
 
 void setArchiveFolder(const QString &folder)
 {
-    WriteSetting(FolderKey, folder);
+    WriteSetting(SettingKeys::ArchiveFolder, folder);
 }
 
 std::optional<ArchiveHead> archiveHead()
 {
-    return ArchiveHead::fromSetting(ReadSetting(HeadKey, QString()));
+    return ArchiveHead::fromSetting(ReadSetting(SettingKeys::ArchiveHead));
 }
 
 void setArchiveHead(const ArchiveHead &head)
 {
-    WriteSetting(HeadKey, head.toSetting());
+    WriteSetting(SettingKeys::ArchiveHead, head.toSetting());
 }

@@ -1,41 +1,20 @@
 #include "archive/frmarchive.h"
 #include "ui_frmarchive.h"
 
-#include "app/appstate.h"
-#include "app/enterkey.h"
 #include "archive/archivesettings.h"
-#include "archive/filemanager.h"
 #include "archive/makefolder.h"
+#include "base/appstate.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
+#include "widgets/desktop.h"
+#include "widgets/enterkey.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
-FrmArchive::Desktop FrmArchive::realDesktop()
-{
-    return {
-        [](QWidget &owner, const QString &start) {
-            return QFileDialog::getExistingDirectory(&owner, ResText(1162), start);
-        },
-        [](QWidget &owner, const QString &folder, std::function<void()> failed) {
-            showInFileManager(folder, owner, std::move(failed));
-        },
-        [](QWidget &owner, const QString &text) { QMessageBox::warning(&owner, ResText(1071), text); },
-        [](QWidget &owner, const QString &text) {
-            return QMessageBox::warning(
-                       &owner, ResText(1071), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                == QMessageBox::Yes;
-        },
-    };
-}
-
-FrmArchive::FrmArchive(QWidget *parent, Desktop desktop)
+FrmArchive::FrmArchive(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::FrmArchive>())
-    , m_desktop(std::move(desktop))
 {
     m_ui->setupUi(this);
     LocalizeForm(*this);
@@ -43,9 +22,9 @@ FrmArchive::FrmArchive(QWidget *parent, Desktop desktop)
     m_ui->txtFolder->setText(QDir::toNativeSeparators(stored));
     m_ui->chkArchive->setChecked(!stored.isEmpty());
 
-    connect(m_ui->cmdChoose, &QPushButton::clicked, this, &FrmArchive::cmdChooseClick);
-    connect(m_ui->cmdOpenFolder, &QPushButton::clicked, this, &FrmArchive::cmdOpenFolderClick);
-    connect(m_ui->cmdOK, &QPushButton::clicked, this, &FrmArchive::cmdOKClick);
+    connect(m_ui->cmdChoose, &QPushButton::clicked, this, &FrmArchive::cmdChoose_Click);
+    connect(m_ui->cmdOpenFolder, &QPushButton::clicked, this, &FrmArchive::cmdOpenFolder_Click);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &FrmArchive::cmdOK_Click);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &FrmArchive::reject);
     useLegacyEnterKey(*this);
     setFixedSize(sizeHint());
@@ -59,35 +38,46 @@ QString FrmArchive::folder() const
     return m_ui->txtFolder->text().trimmed();
 }
 
+void FrmArchive::showMessage(const QString &text)
+{
+    desktop().warning(this, ResText(1071), text);
+}
+
+bool FrmArchive::ask(const QString &text)
+{
+    return desktop().warning(this, ResText(1071), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
 // Whether the folder is there to be used; a missing one is offered to be made.
 bool FrmArchive::folderReady(const QString &folder)
 {
     if (folder.isEmpty()) {
-        m_desktop.showMessage(*this, ResText(1163));
+        showMessage(ResText(1163));
         return false;
     }
     const QFileInfo info(QDir::fromNativeSeparators(folder));
     if (info.isDir())
         return true;
     if (info.exists()) { // a file, not a folder
-        m_desktop.showMessage(*this, ResText(1159).arg(QDir::toNativeSeparators(folder)));
+        showMessage(ResText(1159).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
-    if (!m_desktop.ask(*this, ResText(1200).arg(shown)))
+    if (!ask(ResText(1200).arg(shown)))
         return false;
     const QString failure = makeFolder(info.absoluteFilePath());
     if (!failure.isEmpty()) {
-        m_desktop.showMessage(*this, ResText(1201).arg(shown, failure));
+        showMessage(ResText(1201).arg(shown, failure));
         return false;
     }
     return true;
 }
 
-void FrmArchive::cmdChooseClick()
+void FrmArchive::cmdChoose_Click()
 {
     const QString start = folder().isEmpty() ? appState().WorkDir : folder();
-    const QString chosen = m_desktop.chooseFolder(*this, start);
+    const QString chosen = desktop().chooseFolder(*this, ResText(1162), start);
     if (chosen.isEmpty())
         return;
     m_ui->txtFolder->setText(QDir::toNativeSeparators(chosen));
@@ -95,16 +85,17 @@ void FrmArchive::cmdChooseClick()
     m_ui->chkArchive->setChecked(true);
 }
 
-void FrmArchive::cmdOpenFolderClick()
+void FrmArchive::cmdOpenFolder_Click()
 {
     const QString wanted = QDir::fromNativeSeparators(folder());
     if (!folderReady(wanted))
         return;
-    m_desktop.openFolder(*this, wanted,
-        [this, wanted] { m_desktop.showMessage(*this, ResText(1202).arg(QDir::toNativeSeparators(wanted))); });
+    // The file manager comes up beside the program; a desktop without one says so.
+    desktop().openExternally(
+        wanted, *this, [this, wanted] { showMessage(ResText(1202).arg(QDir::toNativeSeparators(wanted))); });
 }
 
-void FrmArchive::cmdOKClick()
+void FrmArchive::cmdOK_Click()
 {
     if (!m_ui->chkArchive->isChecked()) {
         setArchiveFolder(QString());

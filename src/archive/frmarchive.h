@@ -5,7 +5,6 @@
 // when the user agrees. OK stores the choice in "ArchiveFolder" (empty when
 // off); Cancel, Esc and the close box store nothing.
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -16,30 +15,17 @@ class FrmArchive : public QDialog
 {
     Q_OBJECT
 public:
-    // What the dialog needs of the desktop; tests answer in its place.
-    struct Desktop
-    {
-        // The folder chosen, or empty when the user cancelled.
-        std::function<QString(QWidget &owner, const QString &start)> chooseFolder;
-        // Shows the folder in the system's file manager; calls failed, while
-        // owner lives, when none could.
-        std::function<void(QWidget &owner, const QString &folder, std::function<void()> failed)> openFolder;
-        std::function<void(QWidget &owner, const QString &text)> showMessage;
-        // A Yes/No question; true for Yes.
-        std::function<bool(QWidget &owner, const QString &text)> ask;
-    };
-    static Desktop realDesktop();
-
-    explicit FrmArchive(QWidget *parent = nullptr, Desktop desktop = realDesktop());
+    explicit FrmArchive(QWidget *parent = nullptr);
     ~FrmArchive() override;
 
 private:
-    void cmdChooseClick();
-    void cmdOpenFolderClick();
-    void cmdOKClick();
+    void cmdChoose_Click();
+    void cmdOpenFolder_Click();
+    void cmdOK_Click();
     QString folder() const;
     bool folderReady(const QString &folder);
+    void showMessage(const QString &text);
+    bool ask(const QString &text);
 
     std::unique_ptr<Ui::FrmArchive> m_ui;
-    Desktop m_desktop;
 };

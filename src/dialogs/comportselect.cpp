@@ -1,35 +1,20 @@
 #include "dialogs/comportselect.h"
 #include "ui_comportselect.h"
 
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "dialogs/dialogfont.h"
 #include "dialogs/frmsecret.h"
 #include "dialogs/labelroom.h"
 #include "dialogs/portchoices.h"
 #include "i18n/localizeform.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 
 namespace {
-
-const QString PortKey = QStringLiteral("ComPort");
-const QString PortDefault = QStringLiteral("COM1");
-const QString ParametersKey = QStringLiteral("Parameters");
-const QString ParametersDefault = QStringLiteral("19200,N,8,1");
-
-ComPortSelect::PortDetector &portDetector()
-{
-    static ComPortSelect::PortDetector detector;
-    return detector;
-}
-
-QList<DetectedPort> detectPorts()
-{
-    return portDetector() ? portDetector()() : detectedSerialPorts();
-}
 
 void fillList(QComboBox &list, const QList<ChoiceItem> &items, const QString &stored)
 {
@@ -52,7 +37,7 @@ bool leavesForAnotherControl(const QEvent &event, const QObject &list, const QWi
     return next && next != &list && next->window() == &dialog;
 }
 
-void storeChoice(const QComboBox &list, const QString &key)
+void storeChoice(const QComboBox &list, const SettingKey &key)
 {
     if (list.currentIndex() >= 0)
         WriteSetting(key, list.currentData().toString());
@@ -67,14 +52,14 @@ ComPortSelect::ComPortSelect(QWidget *parent)
     m_ui->setupUi(this);
     LocalizeForm(*this);
     applyDesignFonts();
-    const QString port = ReadSetting(PortKey, PortDefault);
-    const QString parameters = ReadSetting(ParametersKey, ParametersDefault);
-    fillList(*m_ui->Combo1, PortChoices::ports(detectPorts(), port), port);
+    const QString port = ReadSetting(SettingKeys::ComPort);
+    const QString parameters = ReadSetting(SettingKeys::Parameters);
+    fillList(*m_ui->Combo1, PortChoices::ports(desktop().serialPorts(), port), port);
     fillList(*m_ui->Combo2, PortChoices::parameters(parameters), parameters);
     m_ui->Combo1->installEventFilter(this);
     m_ui->Combo2->installEventFilter(this);
     m_ui->Label2->installEventFilter(this);
-    connect(m_ui->OKButton, &QPushButton::clicked, this, &ComPortSelect::OKButtonClick);
+    connect(m_ui->OKButton, &QPushButton::clicked, this, &ComPortSelect::OKButton_Click);
     useLegacyEnterKey(*this);
     fixDialogSize(*this);
     m_ui->OKButton->setFocus();
@@ -82,49 +67,44 @@ ComPortSelect::ComPortSelect(QWidget *parent)
 
 ComPortSelect::~ComPortSelect() = default;
 
-void ComPortSelect::setPortDetector(PortDetector detector)
-{
-    portDetector() = std::move(detector);
-}
-
 void ComPortSelect::applyDesignFonts()
 {
     const QFont font = designFont();
     QFont bold = font;
     bold.setBold(true);
-    for (QLabel *label : {m_ui->Label1, m_ui->Label2}) {
+    for (QLabel *label : { m_ui->Label1, m_ui->Label2 }) {
         label->setFont(bold);
         label->adjustSize(); // labels size themselves to their text
     }
     m_ui->Combo1->setFont(font);
     m_ui->Combo2->setFont(font);
-    makeRoomForLabels(*this, {{m_ui->Label1, m_ui->Combo1}, {m_ui->Label2, m_ui->Combo2}}, {m_ui->OKButton});
+    makeRoomForLabels(*this, { { m_ui->Label1, m_ui->Combo1 }, { m_ui->Label2, m_ui->Combo2 } }, { m_ui->OKButton });
 }
 
 bool ComPortSelect::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->Combo1 && leavesForAnotherControl(*event, *watched, *this))
-        Combo1Validate();
+        Combo1_Validate();
     else if (watched == m_ui->Combo2 && leavesForAnotherControl(*event, *watched, *this))
-        Combo2Validate();
+        Combo2_Validate();
     else if (watched == m_ui->Label2 && event->type() == QEvent::MouseButtonDblClick) {
-        Label2DblClick();
+        Label2_DblClick();
         return true;
     }
     return OkOnlyDialog::eventFilter(watched, event);
 }
 
-void ComPortSelect::Combo1Validate()
+void ComPortSelect::Combo1_Validate()
 {
-    storeChoice(*m_ui->Combo1, PortKey);
+    storeChoice(*m_ui->Combo1, SettingKeys::ComPort);
 }
 
-void ComPortSelect::Combo2Validate()
+void ComPortSelect::Combo2_Validate()
 {
-    storeChoice(*m_ui->Combo2, ParametersKey);
+    storeChoice(*m_ui->Combo2, SettingKeys::Parameters);
 }
 
-void ComPortSelect::OKButtonClick()
+void ComPortSelect::OKButton_Click()
 {
     // A list that still holds the focus (OK pressed by its key or shortcut)
     // loses it here and stores its choice.
@@ -132,7 +112,7 @@ void ComPortSelect::OKButtonClick()
     accept();
 }
 
-void ComPortSelect::Label2DblClick()
+void ComPortSelect::Label2_DblClick()
 {
     FrmSecret secret(this);
     secret.exec();

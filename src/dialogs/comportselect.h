@@ -7,7 +7,6 @@
 #include "dialogs/okonlydialog.h"
 #include "serial/portenumeration.h"
 
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -23,20 +22,15 @@ public:
     explicit ComPortSelect(QWidget *parent = nullptr);
     ~ComPortSelect() override;
 
-    using PortDetector = std::function<QList<DetectedPort>()>;
-    // Where the list of ports beyond COM8 comes from; an empty function
-    // restores the system's listing. For tests without real adapters.
-    static void setPortDetector(PortDetector detector);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyDesignFonts();
-    void Combo1Validate();
-    void Combo2Validate();
-    void OKButtonClick();
-    void Label2DblClick();
+    void Combo1_Validate();
+    void Combo2_Validate();
+    void OKButton_Click();
+    void Label2_DblClick();
 
     std::unique_ptr<Ui::ComPortSelect> m_ui;
 };

@@ -1,23 +1,19 @@
 #include "dialogs/entercpy.h"
 #include "ui_entercpy.h"
 
-#include "app/enterkey.h"
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "dialogs/labelroom.h"
 #include "i18n/localizeform.h"
+#include "widgets/enterkey.h"
 
 #include <QKeyEvent>
-
-namespace {
-const QString NameKey = QStringLiteral("CpyName");
-const QString NoteKey = QStringLiteral("CpyAdd");
-} // namespace
 
 // A normal window with all its buttons (it still runs modally); the controls
 // keep their design places whatever its size.
 EnterCpy::EnterCpy(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+            | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::EnterCpy>())
 {
     m_ui->setupUi(this);
@@ -25,9 +21,9 @@ EnterCpy::EnterCpy(QWidget *parent)
     const QList<LabelledField> rows { { m_ui->Label1, m_ui->Text1 }, { m_ui->Label2, m_ui->Text2 } };
     makeRoomForLabels(*this, rows, { m_ui->Command1 });
     centreLabelsOnFields(rows);
-    m_ui->Text1->setText(ReadSetting(NameKey, QString()));
-    m_ui->Text2->setText(ReadSetting(NoteKey, QString()));
-    connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1Click);
+    m_ui->Text1->setText(ReadSetting(SettingKeys::CpyName));
+    m_ui->Text2->setText(ReadSetting(SettingKeys::CpyAdd));
+    connect(m_ui->Command1, &QPushButton::clicked, this, &EnterCpy::Command1_Click);
     useLegacyEnterKey(*this);
     m_ui->Command1->setFocus();
 }
@@ -44,9 +40,9 @@ void EnterCpy::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void EnterCpy::Command1Click()
+void EnterCpy::Command1_Click()
 {
-    WriteSetting(NameKey, m_ui->Text1->text());
-    WriteSetting(NoteKey, m_ui->Text2->text());
+    WriteSetting(SettingKeys::CpyName, m_ui->Text1->text());
+    WriteSetting(SettingKeys::CpyAdd, m_ui->Text2->text());
     accept();
 }

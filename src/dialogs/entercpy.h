@@ -19,7 +19,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void Command1Click();
+    void Command1_Click();
 
     std::unique_ptr<Ui::EnterCpy> m_ui;
 };

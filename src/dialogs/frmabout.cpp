@@ -1,9 +1,9 @@
 #include "dialogs/frmabout.h"
 #include "ui_frmabout.h"
 
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
 #include "i18n/localizeform.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 #include <QPixmap>
 
@@ -15,7 +15,8 @@ void shrinkFontToFit(QLabel &label)
     QFont font = label.font();
     for (qreal size = font.pointSizeF(); size > 5.0; size -= 0.25) {
         font.setPointSizeF(size);
-        const QRect needed = QFontMetrics(font).boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop, label.text());
+        const QRect needed
+            = QFontMetrics(font).boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop, label.text());
         if (needed.height() <= label.contentsRect().height() && needed.width() <= label.contentsRect().width())
             break;
     }
@@ -24,8 +25,9 @@ void shrinkFontToFit(QLabel &label)
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::frmAbout>())
 {
     m_ui->setupUi(this);

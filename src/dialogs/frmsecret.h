@@ -18,7 +18,7 @@ public:
     ~FrmSecret() override;
 
 private:
-    void OkClickClick();
+    void OkClick_Click();
 
     std::unique_ptr<Ui::FrmSecret> m_ui;
 };

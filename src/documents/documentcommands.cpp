@@ -1,22 +1,23 @@
 #include "documents/documentcommands.h"
 
-#include "app/appstate.h"
-#include "app/busycursor.h"
-#include "app/frmmain.h"
+#include "base/appstate.h"
+#include "documents/commandwindow.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfile.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "i18n/stringtable.h"
+#include "widgets/busycursor.h"
+#include "widgets/desktop.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
-void warn(frmMain &window, const QString &text)
+void warn(CommandWindow &window, const QString &text)
 {
-    QMessageBox::warning(&window, ResText(1071), text);
+    desktop().warning(&window.owner(), ResText(1071), text);
 }
 
 // The file named on one line, the system's reason (when it gave one) below.
@@ -26,7 +27,7 @@ QString fileAndReason(const QString &path, const QString &reason)
     return reason.isEmpty() ? file : file + QStringLiteral("\r\n") + reason;
 }
 
-void reportFailure(frmMain &window, const ProtocolFileResult &result)
+void reportFailure(CommandWindow &window, const ProtocolFileResult &result)
 {
     using Status = ProtocolFileResult::Status;
     const QString where = fileAndReason(result.path, result.reason);
@@ -52,70 +53,40 @@ void reportFailure(frmMain &window, const ProtocolFileResult &result)
 // The file a protocol is to be saved in: the name confirmed in the dialog,
 // completed with ".qvl". A completed name the dialog did not ask about is
 // replaced only after a question of our own; No returns to the dialog.
-QString chooseSaveTarget(frmMain &window)
+QString chooseSaveTarget(CommandWindow &window)
 {
     for (;;) {
-        const QString chosen = ProtocolFileDialog::forSave(appState().WorkDir).exec(&window);
+        const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(appState().WorkDir));
         if (chosen.isEmpty())
             return {};
         const QString target = ProtocolFile::completedName(chosen);
         if (target == chosen || !QFileInfo::exists(target))
             return target;
-        const auto answer = QMessageBox::warning(&window, ResText(1071),
+        const auto answer = desktop().warning(&window.owner(), ResText(1071),
             ResText(1090).arg(QDir::toNativeSeparators(target)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
             return target;
     }
 }
 
-// CurrentFile and WorkDir follow the file just opened or saved.
-void rememberFile(frmMain &window, const QString &path)
-{
-    const QFileInfo file(path);
-    AppState &state = appState();
-    state.CurrentFile = QDir::toNativeSeparators(file.absoluteFilePath());
-    // The directory with one trailing separator; the root has it already.
-    QString directory = file.absolutePath();
-    if (!directory.endsWith(QLatin1Char('/')))
-        directory += QLatin1Char('/');
-    state.WorkDir = QDir::toNativeSeparators(directory);
-    window.setDocumentPanel(state.CurrentFile);
-}
-
 // Asked before a file that cannot be a protocol replaces the view's text.
-bool openAnyway(frmMain &window, const QString &path)
+bool openAnyway(CommandWindow &window, const QString &path)
 {
-    const auto answer = QMessageBox::warning(&window, ResText(1071), ResText(1121).arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer = desktop().warning(&window.owner(), ResText(1071),
+        ResText(1121).arg(QDir::toNativeSeparators(path)), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
 // Asked before a text file (a decoded protocol, say) would open as the
 // garbage that decoding makes of it.
-bool openAsText(frmMain &window)
+bool openAsText(CommandWindow &window)
 {
-    const auto answer = QMessageBox::question(
-        &window, ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer = desktop().question(
+        &window.owner(), ResText(1071), ResText(1190), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes;
 }
 
-// The view holds the text of a file that is no protocol file: unsaved, with
-// no file name, so that Save asks for one.
-void takeAsUnsavedText(frmMain &window, const QString &path)
-{
-    AppState &state = appState();
-    state.NoData = FlagFalse;
-    state.DataUnsaved = FlagTrue;
-    state.CurrentFile.clear();
-    // The save dialog starts where the text came from.
-    QString directory = QFileInfo(path).absolutePath();
-    if (!directory.endsWith(QLatin1Char('/')))
-        directory += QLatin1Char('/');
-    state.WorkDir = QDir::toNativeSeparators(directory);
-    window.setDocumentPanel(ResText(1076));
-}
-
-void openChosenFile(frmMain &window, const QString &path)
+void openChosenFile(CommandWindow &window, const QString &path)
 {
     BusyCursor busy;
     // The questions come without the wait cursor.
@@ -142,35 +113,31 @@ void openChosenFile(frmMain &window, const QString &path)
         warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
         return;
     }
-    if (result.asText) {
-        takeAsUnsavedText(window, path);
-        return;
-    }
-    AppState &state = appState();
-    state.NoData = FlagFalse;
-    state.DataUnsaved = FlagFalse;
-    rememberFile(window, path);
+    if (result.asText)
+        window.document().openedAsText(path);
+    else
+        window.document().loadedFromFile(path);
 }
 } // namespace
 
-void OpenCommand(frmMain &window)
+void OpenCommand(CommandWindow &window)
 {
     if (!window.ConfirmDiscard())
         return;
-    const QString chosen = ProtocolFileDialog::forOpen(appState().WorkDir).exec(&window);
+    const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forOpen(appState().WorkDir));
     if (chosen.isEmpty())
         return;
     openChosenFile(window, chosen);
 }
 
-void OpenFileCommand(frmMain &window, const QString &path)
+void OpenFileCommand(CommandWindow &window, const QString &path)
 {
     if (!window.ConfirmDiscard())
         return;
     openChosenFile(window, QFileInfo(path).absoluteFilePath());
 }
 
-bool SaveCommand(frmMain &window)
+bool SaveCommand(CommandWindow &window)
 {
     if (appState().NoData == FlagTrue)
         return false;
@@ -194,20 +161,14 @@ bool SaveCommand(frmMain &window)
         reportFailure(window, result);
         return false;
     }
-    appState().DataUnsaved = FlagFalse;
-    rememberFile(window, target);
+    window.document().savedAs(target);
     return true;
 }
 
-void CloseCommand(frmMain &window)
+void CloseCommand(CommandWindow &window)
 {
     if (!window.ConfirmDiscard())
         return;
-    // Back to the state of a fresh start, so that a later Save cannot write
-    // the empty view over a real protocol.
     window.textView().clear();
-    AppState &state = appState();
-    state.NoData = FlagTrue;
-    state.DataUnsaved = FlagFalse;
-    window.setDocumentPanel(ResText(1077));
+    window.document().closed();
 }

@@ -2,13 +2,13 @@
 // The Open, Save and Close commands of the main window.
 #include <QString>
 
-class frmMain;
+class CommandWindow;
 
-void OpenCommand(frmMain &window);
+void OpenCommand(CommandWindow &window);
 // Open without the dialog: a file handed over on the command line or by a
 // second start of the program. Asks about unsaved text first, like Open.
-void OpenFileCommand(frmMain &window, const QString &path);
+void OpenFileCommand(CommandWindow &window, const QString &path);
 // True when the text was saved; false when nothing was saved (cancelled,
 // nothing to save, or a failure that the command reported).
-bool SaveCommand(frmMain &window);
-void CloseCommand(frmMain &window);
+bool SaveCommand(CommandWindow &window);
+void CloseCommand(CommandWindow &window);

@@ -1,6 +1,7 @@
 #include "documents/protocolview.h"
 
 #include "documents/cp1252.h"
+#include "documents/fixedwrapwidth.h"
 #include "documents/writecompletely.h"
 
 #include <QDragEnterEvent>
@@ -8,7 +9,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <optional>
@@ -56,17 +56,6 @@ QString withoutControlCharacters(QString text)
     });
     return text;
 }
-// QPlainTextEdit offers no fixed wrap width, and the width its layout wraps
-// at can be set only by QPlainTextEdit itself. An explicit instantiation may
-// name a private member; this one hands out the layout's setter.
-using SetTextWidth = void (QPlainTextDocumentLayout::*)(qreal);
-SetTextWidth setTextWidthMember();
-template <SetTextWidth Member>
-struct TextWidthAccess
-{
-    friend SetTextWidth setTextWidthMember() { return Member; }
-};
-template struct TextWidthAccess<&QPlainTextDocumentLayout::setTextWidth>;
 } // namespace
 
 ProtocolView::ProtocolView(QWidget *parent)
@@ -158,10 +147,8 @@ void ProtocolView::applyRightMargin()
     // The view lays its lines out to the width of its viewport after every
     // resize; the right margin replaces that width, so lines wrap there and a
     // narrower view scrolls sideways.
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
-    if (m_rightMargin <= 0 || !layout)
-        return;
-    (layout->*setTextWidthMember())(m_rightMargin + 2 * document()->documentMargin());
+    if (m_rightMargin > 0)
+        setFixedWrapWidth(*this, m_rightMargin + 2 * document()->documentMargin());
 }
 
 bool ProtocolView::loadFromFile(const QString &path, QString *error)

@@ -1,6 +1,6 @@
 #include "documents/workingfile.h"
 
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 #include "documents/writecompletely.h"
 
 #include <QFile>

@@ -1,17 +1,17 @@
 #include "download/dataload.h"
 #include "ui_dataload.h"
 
-#include "app/appstate.h"
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
+#include "base/appstate.h"
 #include "documents/workingfile.h"
 #include "download/downloadworker.h"
 #include "download/receivedtext.h"
 #include "i18n/localizeform.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 #include <QCloseEvent>
 
-DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
+DataLoad::DataLoad(QWidget *parent, quint32 seed)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::DataLoad>())
     , m_workingFile(WorkingFile())
@@ -22,13 +22,15 @@ DataLoad::DataLoad(DownloadPort &port, QWidget *parent, quint32 seed)
     useLegacyEnterKey(*this);
 
     if (!m_workingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_fileError = m_workingFile.errorString();
+        appState().LastDownload.end = DownloadReport::End::NoWorkingFile;
+        appState().LastDownload.fileError = m_workingFile.errorString();
         return;
     }
     m_ui->ProgressBar1->setRange(0, BarMaximum);
     m_ui->ProgressBar1->setValue(0);
 
-    m_worker = std::make_unique<DownloadWorker>(port, m_workingFile, seed);
+    Q_ASSERT(appState().PortHandle != InvalidPortHandle);
+    m_worker = std::make_unique<DownloadWorker>(*appState().PortHandle, m_workingFile, seed);
     connect(m_worker.get(), &DownloadWorker::progress, m_ui->ProgressBar1, &QProgressBar::setValue);
     connect(m_worker.get(), &DownloadWorker::received, m_ui->Label2,
         [this](qint64 bytes, qint64 lines) { m_ui->Label2->setText(receivedText(bytes, lines)); });
@@ -45,6 +47,11 @@ DataLoad::~DataLoad()
     m_worker.reset();
 }
 
+int DataLoad::exec()
+{
+    return m_worker ? QDialog::exec() : int(Rejected);
+}
+
 void DataLoad::CancelButton_Click()
 {
     // The worker ends at once and reports; transferFinished closes the window.
@@ -55,21 +62,29 @@ void DataLoad::CancelButton_Click()
 void DataLoad::transferFinished()
 {
     m_worker->wait();
-    m_result = m_worker->result();
-    const bool received = m_result.outcome == DownloadOutcome::Completed || m_result.outcome == DownloadOutcome::Broken;
-    appState().DialogOk = received ? FlagTrue : FlagFalse;
-    appState().LineBuffer = m_result.lineBuffer;
-    closeWorkingFile();
+    const DownloadResult &result = m_worker->result();
+    DownloadReport report;
+    report.end = DownloadReport::End::Ended;
+    report.outcome = result.outcome;
+    report.failureReason = result.failureReason;
+    report.fileWriteFailed = result.fileWriteFailed;
+    report.bytesReceived = result.bytesReceived;
+    closeWorkingFile(report);
+    const bool received = result.outcome == DownloadOutcome::Completed || result.outcome == DownloadOutcome::Broken;
+    AppState &state = appState();
+    state.DialogOk = received ? FlagTrue : FlagFalse;
+    state.LineBuffer = result.lineBuffer;
+    state.LastDownload = report;
     m_finished = true;
     done(received ? Accepted : Rejected);
 }
 
-void DataLoad::closeWorkingFile()
+void DataLoad::closeWorkingFile(DownloadReport &report)
 {
     if (!m_workingFile.flush())
-        m_result.fileWriteFailed = true;
-    if (m_result.fileWriteFailed)
-        m_fileError = m_workingFile.errorString();
+        report.fileWriteFailed = true;
+    if (report.fileWriteFailed)
+        report.fileError = m_workingFile.errorString();
     m_workingFile.close();
 }
 

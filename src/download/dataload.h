@@ -1,7 +1,8 @@
 #pragma once
 // The modal window in which one download runs: it creates the working file,
 // polls the controller until it sends, and closes itself once the line has
-// fallen silent (DialogOk -1) or after Cancel while polling (DialogOk 0).
+// fallen silent (DialogOk -1) or after Cancel while polling (DialogOk 0);
+// AppState::LastDownload tells its command how it ended.
 // The wire work runs on a DownloadWorker thread; the window only shows it:
 // the bar, and under the message a line with what has arrived.
 #include "download/downloadsession.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <memory>
 
-class DownloadPort;
 class DownloadWorker;
 
 namespace Ui {
@@ -21,19 +21,13 @@ class DataLoad : public QDialog
 {
     Q_OBJECT
 public:
-    // Load: creates the working file and starts polling on the open port.
-    explicit DataLoad(DownloadPort &port, QWidget *parent = nullptr, quint32 seed = clockSeed());
+    // Load: creates the working file and starts polling the open port,
+    // AppState::PortHandle.
+    explicit DataLoad(QWidget *parent = nullptr, quint32 seed = clockSeed());
     ~DataLoad() override;
 
-    // False when the working file could not be created: nothing polls, and
-    // the window is not to be shown.
-    bool isReady() const { return m_worker != nullptr; }
-    // Why the working file could not be created or written.
-    QString fileError() const { return m_fileError; }
-    // True once the download has ended and the window closed itself.
-    bool hasFinished() const { return m_finished; }
-    // How the download ended; valid once hasFinished().
-    const DownloadResult &result() const { return m_result; }
+    // Without a working file nothing polls, and the window does not show.
+    int exec() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -42,12 +36,10 @@ protected:
 private:
     void CancelButton_Click();
     void transferFinished();
-    void closeWorkingFile();
+    void closeWorkingFile(DownloadReport &report);
 
     std::unique_ptr<Ui::DataLoad> m_ui;
     QFile m_workingFile;
     std::unique_ptr<DownloadWorker> m_worker;
-    DownloadResult m_result;
-    QString m_fileError;
     bool m_finished = false;
 };

@@ -1,64 +1,66 @@
 #include "download/downloadcommand.h"
 
-#include "app/appstate.h"
-#include "app/frmmain.h"
 #include "archive/downloadrecord.h"
+#include "base/appstate.h"
+#include "base/portsettings.h"
+#include "documents/commandwindow.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
-#include "download/downloadsettings.h"
 #include "download/openfailuremessage.h"
-#include "download/serialdownloadport.h"
 #include "i18n/stringtable.h"
+#include "widgets/desktop.h"
 
 #include <QDir>
-#include <QMessageBox>
 
 namespace {
+// A modal warning with only OK, titled "Caution!".
+void warn(CommandWindow &window, const QString &text)
+{
+    desktop().warning(&window.owner(), ResText(1071), text, QMessageBox::Ok);
+}
+
 QString workingFileProblem(const QString &error)
 {
     return ResText(1086).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error);
 }
 
-void showReceivedText(frmMain &window, DownloadHooks &hooks)
+void showReceivedText(CommandWindow &window)
 {
     QString error;
     if (!window.textView().loadFromFile(WorkingFile(), &error)) {
-        hooks.showWarning(
-            window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
+        warn(window, ResText(1088).arg(QDir::toNativeSeparators(WorkingFile()) + QStringLiteral("\r\n") + error));
         return;
     }
-    window.setDocumentPanel(ResText(1076));
-    appState().DataUnsaved = FlagTrue;
-    appState().NoData = FlagFalse;
+    window.document().downloaded();
 }
 
-void reportOutcome(frmMain &window, DownloadHooks &hooks, const DataLoad &dialog)
+void reportOutcome(CommandWindow &window, const DownloadReport &report)
 {
-    const DownloadResult &result = dialog.result();
     if (appState().DialogOk != FlagFalse) {
-        showReceivedText(window, hooks);
-        if (result.outcome == DownloadOutcome::Broken)
-            hooks.showWarning(window, ResText(1095).arg(result.failureReason));
-        if (result.fileWriteFailed)
-            hooks.showWarning(window, workingFileProblem(dialog.fileError()));
+        showReceivedText(window);
+        if (report.outcome == DownloadOutcome::Broken)
+            warn(window, ResText(1095).arg(report.failureReason));
+        if (report.fileWriteFailed)
+            warn(window, workingFileProblem(report.fileError));
         return;
     }
     // Nothing arrived: the view keeps its text, as when the port cannot be
     // opened. An emptied view would still carry the old file's name and flags.
     QString text = ResText(1075);
-    if (result.outcome == DownloadOutcome::PortLost)
-        text += QStringLiteral("\r\n") + result.failureReason;
-    hooks.showWarning(window, text);
+    if (report.outcome == DownloadOutcome::PortLost)
+        text += QStringLiteral("\r\n") + report.failureReason;
+    warn(window, text);
 }
 
 // A failed write outweighs how the line ended: the working file, and with it
 // the archive copy, lacks lines that arrived.
-LoggedOutcome loggedOutcome(const DownloadResult &result)
+LoggedOutcome loggedOutcome(const DownloadReport &report)
 {
-    if (result.fileWriteFailed)
+    if (report.fileWriteFailed)
         return LoggedOutcome::WorkingFileFailed;
-    switch (result.outcome) {
+    switch (report.outcome) {
     case DownloadOutcome::Completed:
         return LoggedOutcome::Completed;
     case DownloadOutcome::Broken:
@@ -74,62 +76,81 @@ LoggedOutcome loggedOutcome(const DownloadResult &result)
 // The archive copy and the log line are kept before any message shows, so
 // that a crash, a kill or a power cut while a message waits for OK leaves
 // them; their own trouble is told after the download's messages.
-void tellRecordProblem(frmMain &window, DownloadHooks &hooks, const QString &problem)
+void tellRecordProblem(CommandWindow &window, const QString &problem)
 {
     if (!problem.isEmpty())
-        hooks.showWarning(window, problem);
+        warn(window, problem);
 }
+// Closes the download's port (AppState::PortHandle) at the latest when the
+// command ends, whichever way it ends.
+class PortCloser
+{
+public:
+    PortCloser() = default;
+    PortCloser(const PortCloser &) = delete;
+    PortCloser &operator=(const PortCloser &) = delete;
+    ~PortCloser() { close(); }
+    void close()
+    {
+        CloseComPort(appState().PortHandle);
+        appState().PortHandle = InvalidPortHandle;
+    }
+};
 } // namespace
 
-std::unique_ptr<DownloadPort> DownloadHooks::openPort(
-    const QString &portName, const QString &parameters, OpenError &error)
+SerialHandle DownloadLine::openPort(const QString &portName, const QString &parameters, OpenError &error)
 {
-    return SerialDownloadPort::open(portName, parameters, error);
+    return OpenComPort(portName, parameters, &error);
 }
 
-void DownloadHooks::showWarning(QWidget &owner, const QString &text)
+void DownloadCommand(CommandWindow &window)
 {
-    QMessageBox::warning(&owner, ResText(1071), text, QMessageBox::Ok);
+    DownloadLine line;
+    DownloadCommand(window, line);
 }
 
-void DownloadCommand(frmMain &window)
-{
-    DownloadHooks hooks;
-    DownloadCommand(window, hooks);
-}
-
-void DownloadCommand(frmMain &window, DownloadHooks &hooks)
+void DownloadCommand(CommandWindow &window, DownloadLine &line)
 {
     if (!window.ConfirmDiscard())
         return;
-    const QString parameters = downloadParameters();
-    const QString portName = downloadPortName();
+    const QString parameters = lineParametersInForce(SettingKeys::DownloadParameters);
+    const QString portName = portNameInForce();
+    AppState &state = appState();
     OpenError error;
-    std::unique_ptr<DownloadPort> port = hooks.openPort(portName, parameters, error);
-    if (!port) {
+    state.PortHandle = line.openPort(portName, parameters, error);
+    if (state.PortHandle == InvalidPortHandle) {
         const QString recordProblem
-            = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::PortNotOpened });
-        hooks.showWarning(window, openFailureMessage(error, portName, parameters));
-        tellRecordProblem(window, hooks, recordProblem);
+            = keepDownloadRecord({ line.now(), portName, parameters, LoggedOutcome::PortNotOpened });
+        warn(window, openFailureMessage(error, portName, parameters));
+        tellRecordProblem(window, recordProblem);
         return;
     }
 
-    appState().DialogOk = FlagFalse;
-    appState().LineBuffer.clear();
-    DataLoad dialog(*port, &window);
-    if (!dialog.isReady()) {
-        const QString recordProblem
-            = keepDownloadRecord({ hooks.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
-        hooks.showWarning(window, workingFileProblem(dialog.fileError()));
-        tellRecordProblem(window, hooks, recordProblem);
-        return; // the port closes with `port`
+    PortCloser port;
+    state.DialogOk = FlagFalse;
+    state.LineBuffer.clear();
+    state.LastDownload = {};
+    {
+        DataLoad dialog(&window.owner());
+        dialog.exec();
     }
-    dialog.exec();
-    if (!dialog.hasFinished())
-        return; // the program is quitting: nothing to show, the port closes with `port`
-    const QString recordProblem = keepDownloadRecord(
-        { hooks.now(), portName, parameters, loggedOutcome(dialog.result()), dialog.result().bytesReceived });
-    reportOutcome(window, hooks, dialog);
-    port.reset(); // the port closes after every download, whatever its end
-    tellRecordProblem(window, hooks, recordProblem);
+    const DownloadReport report = state.LastDownload;
+    switch (report.end) {
+    case DownloadReport::End::NotEnded:
+        return; // the program is quitting: nothing to show
+    case DownloadReport::End::NoWorkingFile: {
+        const QString recordProblem
+            = keepDownloadRecord({ line.now(), portName, parameters, LoggedOutcome::WorkingFileFailed });
+        warn(window, workingFileProblem(report.fileError));
+        tellRecordProblem(window, recordProblem);
+        return;
+    }
+    case DownloadReport::End::Ended:
+        break;
+    }
+    const QString recordProblem
+        = keepDownloadRecord({ line.now(), portName, parameters, loggedOutcome(report), report.bytesReceived });
+    reportOutcome(window, report);
+    port.close(); // the port closes after every download, whatever its end
+    tellRecordProblem(window, recordProblem);
 }

@@ -4,27 +4,21 @@
 
 #include <QDateTime>
 #include <QString>
-#include <memory>
 
-class DownloadPort;
-class frmMain;
-class QWidget;
+class CommandWindow;
 
-// What the command needs from outside the program: the port and the user's
-// attention. Tests put a scripted port and a recorder of messages here.
-class DownloadHooks
+// What a download runs against besides the desktop: the serial line and the
+// clock. Tests put a scripted port and a clock of their own here.
+class DownloadLine
 {
 public:
-    virtual ~DownloadHooks() = default;
-    // The opened port, or nullptr with the reason in error. The port closes
-    // when the returned object goes away.
-    virtual std::unique_ptr<DownloadPort> openPort(
-        const QString &portName, const QString &parameters, OpenError &error);
-    // A modal warning with only OK, titled "Caution!".
-    virtual void showWarning(QWidget &owner, const QString &text);
+    virtual ~DownloadLine() = default;
+    // The opened port, or InvalidPortHandle with the reason in error; the
+    // command closes it with CloseComPort.
+    virtual SerialHandle openPort(const QString &portName, const QString &parameters, OpenError &error);
     // The local time, which names archived protocols and dates the log.
     virtual QDateTime now() { return QDateTime::currentDateTime(); }
 };
 
-void DownloadCommand(frmMain &window);
-void DownloadCommand(frmMain &window, DownloadHooks &hooks);
+void DownloadCommand(CommandWindow &window);
+void DownloadCommand(CommandWindow &window, DownloadLine &line);

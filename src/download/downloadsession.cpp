@@ -1,7 +1,7 @@
 #include "download/downloadsession.h"
 
 #include "documents/workingfile.h"
-#include "download/downloadport.h"
+#include "serial/downloadport.h"
 #include "download/lineassembler.h"
 #include "download/pollwaiter.h"
 

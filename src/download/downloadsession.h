@@ -11,6 +11,8 @@
 // Cancel is accepted only while polling, and it ends polling at the pause or
 // after a read that brought no start byte; once a start byte has been read,
 // the transfer runs to its end, even when Cancel came during that read.
+#include "base/downloadreport.h"
+
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
@@ -19,13 +21,6 @@
 class DownloadPort;
 class PollWaiter;
 class QIODevice;
-
-enum class DownloadOutcome {
-    Completed, // the line fell silent after the controller had sent
-    Broken, // the line failed while receiving; what arrived is written
-    Cancelled, // Cancel while polling; nothing was written
-    PortLost, // the line failed while polling; nothing was written
-};
 
 struct DownloadResult
 {

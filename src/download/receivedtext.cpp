@@ -1,6 +1,6 @@
 #include "download/receivedtext.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "i18n/languagelocale.h"
 #include "i18n/stringtable.h"
 

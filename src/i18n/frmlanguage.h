@@ -16,9 +16,13 @@ public:
     ~frmLanguage() override;
 
     // The chooser has no way out but its four buttons.
-    void reject() override {}
+    void reject() override { }
 
 private:
+    void Deutsch_Click();
+    void English_Click();
+    void Command1_Click(); // Español
+    void Command2_Click(); // Italiano
     void choose(qint16 langOffset);
 
     std::unique_ptr<Ui::frmLanguage> m_ui;

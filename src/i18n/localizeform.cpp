@@ -1,6 +1,6 @@
 #include "i18n/localizeform.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "i18n/localizenumber.h"
 #include "i18n/stringtable.h"
 
@@ -32,8 +32,7 @@ QString tagOf(const QObject &object)
     return object.property(TagProperty).toString();
 }
 
-template<typename Apply>
-void replace(const QString &designText, Apply apply)
+template <typename Apply> void replace(const QString &designText, Apply apply)
 {
     if (const auto text = lookUp(designText))
         apply(*text);
@@ -104,7 +103,7 @@ void localizeOther(QWidget &control)
 bool isPartOfToolBar(const QWidget &control)
 {
     return qobject_cast<const QToolBar *>(control.parentWidget()) != nullptr
-           && !qobject_cast<const QToolBar *>(&control);
+        && !qobject_cast<const QToolBar *>(&control);
 }
 
 void localizeControl(QWidget &control)

@@ -1,6 +1,6 @@
 #include "i18n/stringtable.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,44 +1,24 @@
 #include "printing/currentprinter.h"
 
-namespace {
-CurrentPrinter thePrinter;
-}
-
-CurrentPrinter &currentPrinter()
+QString printerInForce(
+    const QString &chosen, const QString &systemDefault, const QStringList &installed, const QString &pdfEntry)
 {
-    return thePrinter;
-}
-
-void resetCurrentPrinter()
-{
-    thePrinter = CurrentPrinter();
-}
-
-void CurrentPrinter::startWith(const QString &systemDefault, const QStringList &installed, const QString &pdfEntry)
-{
-    if (m_started)
-        return;
-    m_started = true;
-    m_pdfFile = false;
+    if (!chosen.isEmpty())
+        return chosen;
     if (!systemDefault.isEmpty())
-        m_name = systemDefault;
-    else if (!installed.isEmpty())
-        m_name = installed.first();
-    else {
-        m_name = pdfEntry;
-        m_pdfFile = true;
-    }
+        return systemDefault;
+    return installed.isEmpty() ? pdfEntry : installed.first();
 }
 
-void CurrentPrinter::switchTo(const QString &wanted, const QStringList &installed, const QString &pdfEntry)
+QString printerAfterChoice(
+    const QString &current, const QString &wanted, const QStringList &installed, const QString &pdfEntry)
 {
-    if (wanted == m_name)
-        return;
-    if (installed.contains(wanted, Qt::CaseSensitive)) {
-        m_name = wanted;
-        m_pdfFile = false;
-    } else if (wanted == pdfEntry) {
-        m_name = pdfEntry;
-        m_pdfFile = true;
-    }
+    if (installed.contains(wanted, Qt::CaseSensitive) || wanted == pdfEntry)
+        return wanted;
+    return current;
+}
+
+bool isPdfFile(const QString &printer, const QStringList &installed, const QString &pdfEntry)
+{
+    return printer == pdfEntry && !installed.contains(printer, Qt::CaseSensitive);
 }

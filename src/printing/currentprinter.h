@@ -1,35 +1,22 @@
 #pragma once
-// The printer that printing goes to, for the whole run of the program: the
-// system's default printer until a Print command switches to another one. It
-// is not stored; every run starts again with the system's default. Beyond the
-// installed printers it can be the "PDF file" entry.
+// The printer that printing goes to is AppState::PrinterName, for the whole
+// run of the program: empty until the first Print command, which starts with
+// the system's default printer; a choice in the print dialog replaces it. It
+// is not stored, so every run starts again with the system's default. Beyond
+// the installed printers it can be the "PDF file" entry.
 #include <QString>
 #include <QStringList>
 
-class CurrentPrinter
-{
-public:
-    // Chooses the first current printer, once per run: the system's default,
-    // else the first installed printer, else the PDF entry.
-    void startWith(const QString &systemDefault, const QStringList &installed, const QString &pdfEntry);
-    bool isStarted() const { return m_started; }
+// The printer in force for a Print command: the one chosen earlier in this
+// run, else the system's default, else the first installed printer, else
+// the PDF entry.
+QString printerInForce(
+    const QString &chosen, const QString &systemDefault, const QStringList &installed, const QString &pdfEntry);
 
-    // The device name of the current printer (the PDF entry's text for a PDF file).
-    QString name() const { return m_name; }
-    bool isPdfFile() const { return m_pdfFile; }
+// The printer after a choice in the dialog: wanted when it names an installed
+// printer (exactly) or the PDF entry; any other name leaves current in force.
+QString printerAfterChoice(
+    const QString &current, const QString &wanted, const QStringList &installed, const QString &pdfEntry);
 
-    // Makes the first installed printer named exactly wanted the current one;
-    // the PDF entry when wanted is its text and no printer has that name.
-    // Any other name leaves the current printer as it is.
-    void switchTo(const QString &wanted, const QStringList &installed, const QString &pdfEntry);
-
-private:
-    QString m_name;
-    bool m_pdfFile = false;
-    bool m_started = false;
-};
-
-// The one current printer of the running program.
-CurrentPrinter &currentPrinter();
-// Back to "not chosen yet"; for tests that run several scenarios in one process.
-void resetCurrentPrinter();
+// Whether the printer named is the PDF entry rather than an installed printer.
+bool isPdfFile(const QString &printer, const QStringList &installed, const QString &pdfEntry);

@@ -1,12 +1,12 @@
 #include "printing/dataprint.h"
 #include "ui_dataprint.h"
 
-#include "app/appstate.h"
-#include "app/dialogsizing.h"
-#include "app/enterkey.h"
+#include "base/appstate.h"
 #include "dialogs/labelroom.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
+#include "widgets/dialogsizing.h"
+#include "widgets/enterkey.h"
 
 DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -26,8 +26,8 @@ DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
     else
         m_ui->OptSel->setChecked(true);
 
-    connect(m_ui->OKButton, &QPushButton::clicked, this, &DataPrint::OKButtonClick);
-    connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataPrint::CancelButtonClick);
+    connect(m_ui->OKButton, &QPushButton::clicked, this, &DataPrint::OKButton_Click);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataPrint::CancelButton_Click);
     useLegacyEnterKey(*this);
     fixDialogSize(*this);
     m_ui->OKButton->setFocus();
@@ -35,7 +35,7 @@ DataPrint::DataPrint(const QStringList &printers, QWidget *parent)
 
 DataPrint::~DataPrint() = default;
 
-void DataPrint::OKButtonClick()
+void DataPrint::OKButton_Click()
 {
     AppState &state = appState();
     state.PrinterName = m_ui->Combo1->currentText();
@@ -44,7 +44,7 @@ void DataPrint::OKButtonClick()
     accept();
 }
 
-void DataPrint::CancelButtonClick()
+void DataPrint::CancelButton_Click()
 {
     reject();
 }

@@ -25,8 +25,8 @@ public:
     void reject() override;
 
 private:
-    void OKButtonClick();
-    void CancelButtonClick();
+    void OKButton_Click();
+    void CancelButton_Click();
 
     std::unique_ptr<Ui::DataPrint> m_ui;
 };

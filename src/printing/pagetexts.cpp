@@ -1,6 +1,6 @@
 #include "printing/pagetexts.h"
 
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "i18n/stringtable.h"
 
 #include <QLocale>
@@ -22,8 +22,7 @@ QString pageHeader(const QString &companyName, const QString &companyNote, QDate
 
 QString storedPageHeader(QDate date)
 {
-    return pageHeader(
-        ReadSetting(QStringLiteral("CpyName"), QString()), ReadSetting(QStringLiteral("CpyAdd"), QString()), date);
+    return pageHeader(ReadSetting(SettingKeys::CpyName), ReadSetting(SettingKeys::CpyAdd), date);
 }
 
 QString pageFooter(int pageNumber)

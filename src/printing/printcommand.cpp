@@ -1,8 +1,7 @@
 #include "printing/printcommand.h"
 
-#include "app/appstate.h"
-#include "app/busycursor.h"
-#include "app/frmmain.h"
+#include "base/appstate.h"
+#include "documents/commandwindow.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 #include "printing/currentprinter.h"
@@ -10,48 +9,35 @@
 #include "printing/pagetexts.h"
 #include "printing/pagination.h"
 #include "printing/pdfdraft.h"
+#include "printing/printingsurface.h"
 #include "printing/printjob.h"
-#include "printing/qprintersurface.h"
+#include "widgets/busycursor.h"
+#include "widgets/desktop.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProgressDialog>
 
 namespace {
 
-class RealPrintDesktop final : public PrintDesktop
+void showMessage(QWidget &owner, const QString &text)
 {
-public:
-    std::shared_ptr<PrintingSurface> makeSurface() override { return std::make_shared<QPrinterSurface>(); }
+    desktop().warning(&owner, ResText(1071), text);
+}
 
-    QString askPdfFileName(QWidget &owner) override
-    {
-        QFileDialog dialog(&owner, ResText(1091), appState().WorkDir, ResText(1094));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        if (!appState().CurrentFile.isEmpty())
-            dialog.selectFile(QFileInfo(appState().CurrentFile).completeBaseName() + QStringLiteral(".pdf"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
-    }
-
-    void showMessage(QWidget &owner, const QString &text) override
-    {
-        QMessageBox::warning(&owner, ResText(1071), text);
-    }
-};
-
-PrintDesktop *testDesktop = nullptr;
-
-PrintDesktop &desktop()
+// The PDF file to print into; empty when the user cancelled.
+QString askPdfFileName(QWidget &owner)
 {
-    static RealPrintDesktop real;
-    return testDesktop ? *testDesktop : real;
+    FileChoice choice;
+    choice.kind = FileChoice::Kind::Save;
+    choice.title = ResText(1091);
+    choice.directory = appState().WorkDir;
+    choice.filter = ResText(1094);
+    choice.defaultSuffix = QStringLiteral("pdf");
+    if (!appState().CurrentFile.isEmpty())
+        choice.proposedName = QFileInfo(appState().CurrentFile).completeBaseName() + QStringLiteral(".pdf");
+    return desktop().chooseFile(owner, choice);
 }
 
 QString failureMessage(const PrintJobResult &result)
@@ -74,10 +60,10 @@ QString failureMessage(const PrintJobResult &result)
 // A long protocol makes thousands of pages: the busy cursor shows while they
 // are made, and their progress, with Cancel, once that has taken a second.
 PrintJobResult printWithProgress(
-    frmMain &window, PrintingSurface &surface, const PrintTarget &target, const QString &text)
+    CommandWindow &window, PrintingSurface &surface, const PrintTarget &target, const QString &text)
 {
     BusyCursor busy;
-    QProgressDialog progress(&window);
+    QProgressDialog progress(&window.owner());
     progress.setWindowTitle(ResText(1067));
     progress.setCancelButtonText(ResText(1031));
     progress.setWindowModality(Qt::WindowModal);
@@ -95,12 +81,12 @@ PrintJobResult printWithProgress(
 
 // A PDF file is printed aside and takes the place of the chosen file only
 // once the document is complete: Cancel and failures keep the old file.
-void printToPdfFile(frmMain &window, PrintingSurface &surface, const QString &pdfFile, const QString &text)
+void printToPdfFile(CommandWindow &window, PrintingSurface &surface, const QString &pdfFile, const QString &text)
 {
     const QString shownName = QDir::toNativeSeparators(pdfFile);
     PdfDraft draft(pdfFile);
     if (!draft.open()) {
-        desktop().showMessage(window, ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+        showMessage(window.owner(), ResText(1092).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
         return;
     }
     PrintTarget target;
@@ -111,24 +97,21 @@ void printToPdfFile(frmMain &window, PrintingSurface &surface, const QString &pd
         result.detail = shownName;
     if (result.outcome == PrintJobResult::Printed) {
         if (!draft.deliver())
-            desktop().showMessage(window, ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
+            showMessage(window.owner(), ResText(1087).arg(shownName + QStringLiteral("\r\n") + draft.errorString()));
     } else if (result.outcome != PrintJobResult::Cancelled) {
-        desktop().showMessage(window, failureMessage(result));
+        showMessage(window.owner(), failureMessage(result));
     }
 }
 
-// After OK in the dialog: the chosen printer becomes current, then the text
-// goes through the working file onto pages.
-void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &printers)
+// After OK in the dialog: the text goes through the working file onto pages
+// of the chosen printer.
+void printChoice(CommandWindow &window, PrintingSurface &surface, const QStringList &printers)
 {
-    AppState &state = appState();
+    const AppState &state = appState();
     ProtocolView &view = window.textView();
-    CurrentPrinter &printer = currentPrinter();
-    printer.switchTo(state.PrinterName, printers, ResText(1091));
-
     QString pdfFile;
-    if (printer.isPdfFile()) {
-        pdfFile = desktop().askPdfFileName(window);
+    if (isPdfFile(state.PrinterName, printers, ResText(1091))) {
+        pdfFile = askPdfFileName(window.owner());
         if (pdfFile.isEmpty())
             return;
     }
@@ -140,20 +123,15 @@ void printChoice(frmMain &window, PrintingSurface &surface, const QStringList &p
         return;
     }
     PrintTarget target;
-    target.printerName = printer.name();
+    target.printerName = state.PrinterName;
     const PrintJobResult result = printWithProgress(window, surface, target, text);
     if (result.outcome != PrintJobResult::Printed && result.outcome != PrintJobResult::Cancelled)
-        desktop().showMessage(window, failureMessage(result));
+        showMessage(window.owner(), failureMessage(result));
 }
 
 } // namespace
 
-void setPrintDesktop(PrintDesktop *desktop)
-{
-    testDesktop = desktop;
-}
-
-void PrintCommand(frmMain &window)
+void PrintCommand(CommandWindow &window)
 {
     ProtocolView &view = window.textView();
     if (view.wholeText().isEmpty())
@@ -161,17 +139,19 @@ void PrintCommand(frmMain &window)
 
     AppState &state = appState();
     state.PrintSelection = view.selectionLength() > 0 ? 1 : 0;
-    const std::shared_ptr<PrintingSurface> surface = desktop().makeSurface();
+    const std::shared_ptr<PrintingSurface> surface = desktop().printingSurface();
     const QStringList printers = surface->installedPrinters();
-    currentPrinter().startWith(surface->defaultPrinter(), printers, ResText(1091));
-    state.PrinterName = currentPrinter().name();
+    const QString current = printerInForce(state.PrinterName, surface->defaultPrinter(), printers, ResText(1091));
+    state.PrinterName = current;
     state.DialogOk = FlagFalse;
 
     {
-        DataPrint dialog(printers, &window);
+        DataPrint dialog(printers, &window.owner());
         dialog.exec();
     }
     if (state.DialogOk != FlagTrue)
         return;
+    // The chosen printer stays in force for the rest of the run.
+    state.PrinterName = printerAfterChoice(current, state.PrinterName, printers, ResText(1091));
     printChoice(window, *surface, printers);
 }

@@ -1,6 +1,6 @@
 #include "printing/qprintersurface.h"
 
-#include "app/twips.h"
+#include "base/twips.h"
 
 #include <QDir>
 #include <QFile>

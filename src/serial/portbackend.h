@@ -1,6 +1,6 @@
 #pragma once
 // What each platform's port code (serialport_posix.cpp, serialport_win.cpp)
-// offers the handle table behind the port API (serialinit.cpp). Plain C++ with
+// offers the port API (serialinit.cpp), whose handles wrap it. Plain C++ with
 // UTF-8 names, so that the Windows code compiles and links on its own.
 #include "serial/lineparameters.h"
 #include "serial/portoutcome.h"

@@ -1,64 +1,43 @@
 #include "serial/serialinit.h"
 
+#include "serial/downloadport.h"
 #include "serial/portbackend.h"
 
-#include <limits>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace {
 
-// Open ports by handle. A handle is used by one thread at a time, but the
-// table is shared by all, so it is locked; the port itself is used outside
-// the lock, so a read waiting on one port never holds up another.
-class PortTable
+// An open port: the platform's port code, and the name the user knows the
+// port by for messages. Every call goes straight to the platform's port.
+class ComPort final : public DownloadPort
 {
 public:
-    SerialHandle add(std::shared_ptr<PortBackend> port)
+    ComPort(std::unique_ptr<PortBackend> port, const QString &shownName)
+        : m_port(std::move(port))
+        , m_shownName(shownName)
     {
-        const std::lock_guard lock(m_mutex);
-        while (m_ports.count(m_next) || m_next == InvalidPortHandle)
-            m_next = m_next == std::numeric_limits<SerialHandle>::max() ? 1 : m_next + 1;
-        const SerialHandle handle = m_next++;
-        m_ports.emplace(handle, std::move(port));
-        return handle;
     }
 
-    std::shared_ptr<PortBackend> find(SerialHandle handle)
+    void setReadTimeout(qint32 milliseconds) override { m_port->setReadTimeout(milliseconds); }
+    bool writeByte(quint8 byte) override { return m_port->writeByte(byte); }
+    ReadResult readByte(quint8 &byte) override
     {
-        const std::lock_guard lock(m_mutex);
-        const auto it = m_ports.find(handle);
-        return it == m_ports.end() ? nullptr : it->second;
+        std::uint8_t read = 0;
+        const ReadResult result = m_port->readByte(read);
+        byte = read;
+        return result;
     }
-
-    std::shared_ptr<PortBackend> take(SerialHandle handle)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto it = m_ports.find(handle);
-        if (it == m_ports.end())
-            return nullptr;
-        std::shared_ptr<PortBackend> port = std::move(it->second);
-        m_ports.erase(it);
-        return port;
-    }
+    QString failureReason() const override { return m_shownName; }
 
 private:
-    std::mutex m_mutex;
-    std::map<SerialHandle, std::shared_ptr<PortBackend>> m_ports;
-    SerialHandle m_next = 1;
+    std::unique_ptr<PortBackend> m_port;
+    QString m_shownName;
 };
-
-PortTable &portTable()
-{
-    static PortTable table;
-    return table;
-}
 
 SerialHandle failed(OpenError *error, OpenFailure kind, const QString &detail, const QString &device)
 {
     if (error)
-        *error = {kind, detail, device};
+        *error = { kind, detail, device };
     return InvalidPortHandle;
 }
 
@@ -70,35 +49,35 @@ SerialHandle OpenComPort(const QString &portName, const QString &parameters, Ope
     std::unique_ptr<PortBackend> port = openPortBackend(portName.toStdString(), parameters.toStdString(), failure);
     const QString device = QString::fromStdString(failure.device);
     if (!port) {
-        const QString detail = failure.kind == OpenFailure::BadParameters
-            ? parameters
-            : QString::fromStdString(failure.detail);
+        const QString detail
+            = failure.kind == OpenFailure::BadParameters ? parameters : QString::fromStdString(failure.detail);
         return failed(error, failure.kind, detail, device);
     }
     if (error)
-        *error = {OpenFailure::None, QString(), device};
-    return portTable().add(std::move(port));
+        *error = { OpenFailure::None, QString(), device };
+    // The system's device name, where it differs, tells the user which cable to check.
+    const QString shownName
+        = device.isEmpty() || device == portName ? portName : QStringLiteral("%1 (%2)").arg(portName, device);
+    return new ComPort(std::move(port), shownName);
 }
 
 void SetComReadTimeout(SerialHandle handle, qint32 milliseconds)
 {
-    if (const auto port = portTable().find(handle))
-        port->setReadTimeout(milliseconds);
+    if (handle)
+        handle->setReadTimeout(milliseconds);
 }
 
 void CloseComPort(SerialHandle handle)
 {
-    portTable().take(handle);
+    delete handle;
 }
 
 bool WriteComByte(SerialHandle handle, quint8 byte)
 {
-    const auto port = portTable().find(handle);
-    return port && port->writeByte(byte);
+    return handle && handle->writeByte(byte);
 }
 
 ReadResult ReadComByte(SerialHandle handle, quint8 &byte)
 {
-    const auto port = portTable().find(handle);
-    return port ? port->readByte(byte) : ReadResult::DeviceGone;
+    return handle ? handle->readByte(byte) : ReadResult::DeviceGone;
 }

@@ -7,13 +7,16 @@
 // kind; received bytes never tested for parity; NUL bytes discarded before a
 // read sees them; both queues purged once configured.
 //
-// A handle is used by one thread at a time, which need not be the thread that
-// opened it (the download reads on a worker thread).
+// A handle is the open port itself (a DownloadPort), so a read goes straight
+// to the port; it is valid from OpenComPort to CloseComPort and used by one
+// thread at a time, which need not be the thread that opened it (the
+// download reads on a worker thread). Every call takes InvalidPortHandle.
 //
 // Port names: on Unix "COM1".."COM8" stand for /dev/ttyS0../dev/ttyS7 and a
 // device path (/dev/ttyUSB0, /dev/pts/3) is used as given; on Windows the
 // name is the system's ("COM1", "COM12").
-#include "app/appstate.h"
+#include "base/appstate.h"
+#include "serial/downloadport.h"
 #include "serial/portoutcome.h"
 
 #include <QString>
@@ -28,6 +31,8 @@ struct OpenError
 };
 
 // The handle of the open port, or InvalidPortHandle with the reason in *error.
+// The port names itself in messages by portName, with the system's device
+// name after it where that differs: "COM1 (/dev/ttyS0)".
 // A parameter string that cannot be read fails with BadParameters before the
 // port is touched.
 SerialHandle OpenComPort(const QString &portName, const QString &parameters, OpenError *error = nullptr);
@@ -35,10 +40,11 @@ SerialHandle OpenComPort(const QString &portName, const QString &parameters, Ope
 // returns at once, one that arrives within the time returns when it arrives.
 // Until it is called the time-out is 0: a read only takes a byte already waiting.
 void SetComReadTimeout(SerialHandle handle, qint32 milliseconds);
+// Closes the port and ends the handle.
 void CloseComPort(SerialHandle handle);
 
 // False when the byte could not be queued (the device is gone or stalled).
 bool WriteComByte(SerialHandle handle, quint8 byte);
 
-// DeviceGone as well for a handle that is not open.
+// DeviceGone as well for InvalidPortHandle.
 ReadResult ReadComByte(SerialHandle handle, quint8 &byte);

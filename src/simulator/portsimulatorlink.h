@@ -1,13 +1,16 @@
 #pragma once
 // The controller's end on a real serial port, opened through the port layer,
 // for trying the program with a null-modem cable between two ports.
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "simulator/simulatorlink.h"
 
 class PortSimulatorLink : public SimulatorLink
 {
 public:
-    explicit PortSimulatorLink(SerialHandle handle) : m_handle(handle) {}
+    explicit PortSimulatorLink(SerialHandle handle)
+        : m_handle(handle)
+    {
+    }
     ~PortSimulatorLink() override { hangUp(); }
 
     Receive receive(QByteArray &bytes, int milliseconds) override;

@@ -16,7 +16,7 @@ struct OpenRecord
 };
 OpenRecord opened;
 
-void recordOpen(frmMain &, const QString &path)
+void recordOpen(CommandWindow &, const QString &path)
 {
     opened.paths << path;
     opened.modalWasOpen = opened.modalWasOpen || QApplication::activeModalWidget();
@@ -105,10 +105,10 @@ private slots:
         static FileOpenRouter *router = nullptr;
         static QStringList order;
         order.clear();
-        auto opener = [](frmMain &window, const QString &path) {
+        auto opener = [](CommandWindow &window, const QString &path) {
             order << QStringLiteral("start ") + path;
             if (path.endsWith(QLatin1String("a.qvl"))) {
-                QDialog question(&window);
+                QDialog question(&window.owner());
                 QTimer::singleShot(0, &question, [&] {
                     router->receive({ QStringLiteral("/data/b.qvl") });
                     QTimer::singleShot(400, &question, &QDialog::accept);

@@ -1,11 +1,13 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/helpopener.h"
+#include "app/help.h"
 #include "app/helpwindow.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "documents/protocolfiledialog.h"
+#include "documents/documentstate.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
@@ -44,14 +46,21 @@ struct BoxAnswer
 
 void answerNextBox(QMessageBox::StandardButton answer, BoxAnswer *seen = nullptr)
 {
-    QTimer::singleShot(0, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    answerNextWindow<QMessageBox>([=](QMessageBox &box) {
         if (seen)
-            *seen = { box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
-        box->button(answer)->click();
+            *seen = { box.windowTitle(), box.text(), box.icon(), box.standardButtons() };
+        box.button(answer)->click();
     });
 }
+
+// Hands the help file to a viewer of the test's, which shows it or not.
+struct HelpViewer : FakeDesktop
+{
+    explicit HelpViewer(bool shows)
+    {
+        answerOpen = [shows](const QString &) { return shows; };
+    }
+};
 
 // A window that notes in a shared list when it is closed.
 class NotingWindow : public QWidget
@@ -119,11 +128,7 @@ private slots:
         resetAppState();
     }
 
-    void cleanup()
-    {
-        setHelpOpenerForTesting({});
-        setHelpDirectoryForTesting({});
-    }
+    void cleanup() { setHelpDirectoryForTesting({}); }
 
     void freshAccount()
     {
@@ -323,7 +328,7 @@ private slots:
             appState().DataUnsaved = FlagTrue;
             answerNextBox(QMessageBox::StandardButton(answer));
             if (viaExit)
-                window.runExit();
+                window.mnuFileExit_Click();
             else
                 window.close();
             QCOMPARE(window.isVisible(), !closes);
@@ -334,14 +339,14 @@ private slots:
     {
         frmMain window;
         QStringList dialogs;
-        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &dialog) {
-            dialogs << (dialog.kind == ProtocolFileDialog::Kind::Open ? "open" : "save");
+        FakeDesktop desktop;
+        desktop.answerFile = [&](const FileChoice &choice) {
+            dialogs << (choice.kind == FileChoice::Kind::Open ? "open" : "save");
             return QString(); // cancelled
-        });
+        };
         appState().NoData = FlagFalse; // Save shows its dialog
         for (const char *key : { "Öffnen", "Speichern", "Drucken", "Unknown" })
-            window.runToolbarKey(QString::fromUtf8(key)); // Print does nothing for an empty view
-        ProtocolFileDialog::setHookForTesting({});
+            window.tbToolBar_ButtonClick(QString::fromUtf8(key)); // Print does nothing for an empty view
         QCOMPARE(dialogs, (QStringList { "open", "save" }));
     }
 
@@ -369,7 +374,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("weld.qvl");
-        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &) { return target; });
+        FakeDesktop desktop;
+        desktop.answerFile = [&](const FileChoice &) { return target; };
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -379,14 +385,11 @@ private slots:
         auto *exit = window.findChild<QAction *>("mnuFileExit");
 
         int boxes = 0;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        answerNextWindow<QMessageBox>([&](QMessageBox &box) {
             ++boxes;
-            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
         });
         exit->trigger();
-        ProtocolFileDialog::setHookForTesting({});
         QCOMPARE(boxes, 1);
         QVERIFY(window.isVisible());
         QCOMPARE(appState().DataUnsaved, FlagFalse);
@@ -398,14 +401,14 @@ private slots:
                 .bytes);
         QCOMPARE(window.documentPanel(), QDir::toNativeSeparators(target));
 
-        QTimer unexpected; // a question now would be a fault: it is answered Cancel and counted
-        connect(&unexpected, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        // A question now would be a fault: it is answered Cancel and counted.
+        QObject watch;
+        answerNextWindow<QMessageBox>(
+            [&](QMessageBox &box) {
                 ++boxes;
-                box->button(QMessageBox::Cancel)->click();
-            }
-        });
-        unexpected.start(10);
+                box.button(QMessageBox::Cancel)->click();
+            },
+            nullptr, &watch, -1);
         exit->trigger();
         QCOMPARE(boxes, 1);
         QVERIFY(!window.isVisible());
@@ -416,7 +419,7 @@ private slots:
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.runExit();
+        window.mnuFileExit_Click();
         QVERIFY(!window.isVisible());
     }
 
@@ -427,19 +430,14 @@ private slots:
         QFETCH(QString, file);
         QTemporaryDir dir;
         useShippedHelpFiles(dir);
-        QStringList handed;
-        setHelpOpenerForTesting([&](const QString &path) {
-            handed << path;
-            return true;
-        });
+        HelpViewer viewer(true);
         appState().LangOffset = qint16(offset);
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.findChild<QAction *>("mnuHelpContents")->trigger();
-        setHelpOpenerForTesting({});
         setHelpDirectoryForTesting({});
-        QCOMPARE(handed, QStringList { dir.filePath(file) });
+        QCOMPARE(viewer.opened, QStringList { dir.filePath(file) });
         QVERIFY(!window.findChild<HelpWindow *>()); // the desktop's viewer shows it
     }
 
@@ -448,13 +446,12 @@ private slots:
     {
         QTemporaryDir dir;
         useShippedHelpFiles(dir);
-        setHelpOpenerForTesting([](const QString &) { return false; });
+        HelpViewer none(false);
         appState().LangOffset = OffsetGerman;
         frmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.runHelp();
-        setHelpOpenerForTesting({});
+        window.mnuHelpContents_Click();
         setHelpDirectoryForTesting({});
         auto *help = window.findChild<HelpWindow *>();
         QVERIFY(help);
@@ -544,17 +541,15 @@ private slots:
     {
         QTemporaryDir empty;
         setHelpDirectoryForTesting(empty.path());
-        bool opened = false;
-        setHelpOpenerForTesting([&](const QString &) { return opened = true; });
+        HelpViewer viewer(true);
         appState().LangOffset = OffsetSpanish;
         frmMain window;
         window.show();
         BoxAnswer seen;
         answerNextBox(QMessageBox::Ok, &seen);
-        window.runHelp();
-        setHelpOpenerForTesting({});
+        window.mnuHelpContents_Click();
         setHelpDirectoryForTesting({});
-        QVERIFY(!opened);
+        QVERIFY(viewer.opened.isEmpty());
         QCOMPARE(seen.text, ResText(1088).arg(QDir::toNativeSeparators(empty.filePath("helpme_es.txt"))));
         QCOMPARE(seen.title, ResText(1071));
         QVERIFY(!window.findChild<HelpWindow *>());
@@ -597,15 +592,15 @@ private slots:
         // Enter presses the focused button: Open asks, then shows its dialog.
         QCOMPARE(button->defaultAction()->property("Key").toString(), QString::fromUtf8("Öffnen"));
         QStringList dialogs;
-        ProtocolFileDialog::setHookForTesting([&](const ProtocolFileDialog &) {
+        FakeDesktop desktop;
+        desktop.answerFile = [&](const FileChoice &) {
             dialogs << "open";
             return QString();
-        });
+        };
         BoxAnswer seen; // the typed tab is unsaved text
         answerNextBox(QMessageBox::No, &seen);
         QTest::keyClick(button, Qt::Key_Return);
         QCOMPARE(seen.text, ResText(1070));
-        ProtocolFileDialog::setHookForTesting({});
         QCOMPARE(dialogs, QStringList { "open" });
     }
 
@@ -623,39 +618,6 @@ private slots:
         QCOMPARE(names, (QStringList { "Abrir", "Descargar", "Guardar", "Imprimir" }));
     }
 
-    // The view wraps at 9000 twips, not at the edge of the narrower default
-    // window, which scrolls sideways instead.
-    void viewWrapsAtItsRightMargin_data()
-    {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<int>("visualLines");
-        QTest::newRow("72 characters: one line") << 72 << 1;
-        QTest::newRow("120 characters: wraps once") << 120 << 2;
-    }
-    void viewWrapsAtItsRightMargin()
-    {
-        QFETCH(int, length);
-        frmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ProtocolView &view = window.textView();
-        QCOMPARE(window.width(), px(6500));
-        view.setPlainText(QString(length, QLatin1Char('x')));
-        QTest::qWait(0);
-        const QTextLayout *layout = view.document()->firstBlock().layout();
-        QTEST(layout->lineCount(), "visualLines");
-        // The first visual line reaches past the window's edge, up to the margin.
-        const qreal firstLine = layout->lineAt(0).naturalTextWidth();
-        QVERIFY2(firstLine > view.viewport()->width() && firstLine <= px(9000), qPrintable(QString::number(firstLine)));
-        if (layout->lineCount() > 1) {
-            const qreal charWidth = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('x'));
-            QVERIFY(firstLine + charWidth > px(9000));
-        }
-        // Wider than the window's text area: the view scrolls sideways.
-        QVERIFY(view.viewport()->width() < px(9000));
-        QVERIFY(view.horizontalScrollBar()->maximum() > 0);
-    }
-
     // A long path is shortened in the middle; the file name and panel 2 stay.
     void longPathKeepsItsNameAndThePortPanel()
     {
@@ -663,7 +625,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString path = "/home/welder/" + QString("protocols/").repeated(30) + "weld-2031.qvl";
-        window.setDocumentPanel(path);
+        window.document().loadedFromFile(path);
         QTest::qWait(0);
         const auto labels = window.statusBar()->findChildren<QLabel *>();
         QLabel *panel1 = nullptr;
@@ -720,7 +682,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.width(), px(6500));
         if (file)
-            window.setDocumentPanel(folder + QDir::separator() + name);
+            window.document().loadedFromFile(folder + QDir::separator() + name);
         if (edited) {
             window.activateWindow();
             window.textView().setFocus();
@@ -853,7 +815,7 @@ private slots:
     {
         QFETCH(int, offset);
         QFETCH(QString, file);
-        QCOMPARE(QFileInfo(frmMain::helpFilePath(qint16(offset))).fileName(), file);
+        QCOMPARE(QFileInfo(helpFilePath(qint16(offset))).fileName(), file);
         // The help files are shipped beside the program.
         QVERIFY(QFileInfo::exists(qEnvironmentVariable("ORLO_BINARY_DIR") + "/" + file));
     }

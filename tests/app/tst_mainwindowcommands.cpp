@@ -1,16 +1,17 @@
 // The main window's commands as the user reaches them: each menu item and
 // each toolbar button, triggered itself, runs its own command; and no menu
 // on the bars can hide the toolbar.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
-#include "documents/protocolfiledialog.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,47 +25,40 @@ namespace {
 const QString NoSuchPort = QStringLiteral("/dev/orlo-no-such-port");
 
 // Records what a command showed (the class of each modal window, the text of
-// each message box, each file dialog, each file handed to the viewer) and
+// each message box, each file dialog, each file handed to a viewer) and
 // closes it, so that the command returns.
-class CommandWitness : public QObject
+class CommandWitness : public QObject, public FakeDesktop
 {
-    Q_OBJECT
 public:
     CommandWitness()
     {
-        connect(&m_poll, &QTimer::timeout, this, &CommandWitness::closeModal);
-        m_poll.start(10);
-        ProtocolFileDialog::setHookForTesting([this](const ProtocolFileDialog &dialog) {
-            seen << (dialog.kind == ProtocolFileDialog::Kind::Open ? "open file dialog" : "save file dialog");
+        answerFile = [this](const FileChoice &choice) {
+            seen << (choice.kind == FileChoice::Kind::Open ? "open file dialog" : "save file dialog");
             return QString(); // cancelled
-        });
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openedInViewer");
-    }
-    ~CommandWitness() override
-    {
-        ProtocolFileDialog::setHookForTesting({});
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        };
+        answerOpen = [this](const QString &path) {
+            seen << "viewer " + QFileInfo(path).fileName();
+            return true;
+        };
+        closeNextModal();
     }
 
     QStringList seen;
 
-public slots:
-    void openedInViewer(const QUrl &url) { seen << "viewer " + QFileInfo(url.toLocalFile()).fileName(); }
-
 private:
-    void closeModal()
+    void closeNextModal()
     {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
-            seen << "message " + box->text();
-        else
-            seen << dialog->metaObject()->className();
-        dialog->done(QDialog::Rejected);
+        answerNextWindow<QDialog>(
+            [this](QDialog &dialog) {
+                if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+                    seen << "message " + box->text();
+                else
+                    seen << dialog.metaObject()->className();
+                dialog.done(QDialog::Rejected);
+                closeNextModal();
+            },
+            nullptr, this, -1);
     }
-
-    QTimer m_poll;
 };
 } // namespace
 
@@ -122,9 +116,7 @@ private slots:
         // A loaded protocol, saved: every command has something to act on
         // and none asks about unsaved data first.
         window.textView().setPlainText(QStringLiteral("Weld 1"));
-        window.setDocumentPanel(QStringLiteral("/some/file.qvl"));
-        appState().NoData = FlagFalse;
-        appState().DataUnsaved = FlagFalse;
+        window.document().loadedFromFile(QStringLiteral("/some/file.qvl"));
 
         CommandWitness witness;
         if (auto *item = window.findChild<QAction *>(entry)) {

@@ -1,10 +1,10 @@
 // The start as the user meets it: About in English, then the language
 // chooser, then the main window in the chosen language, with the directory
 // of the file dialogs read from the settings first.
-#include "app/apppaths.h"
-#include "app/appstate.h"
-#include "app/settingsstore.h"
 #include "app/startup.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "i18n/stringtable.h"
 

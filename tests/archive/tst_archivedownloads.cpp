@@ -1,15 +1,17 @@
 // Downloads through a pseudo-terminal with the simulated controller, the
 // archive turned on: what lands in the archive folder and in its log, and
 // what the user is told.
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/dialogtesting.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "dialogs/dialogtesting.h"
 #include "documents/cp1252.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -48,10 +50,11 @@ public:
 
 // Records the messages, and what the archive folder held while the first
 // one was on screen; a fixed clock when the test sets one.
-class RecordingHooks : public DownloadHooks
+class RecordingHooks : public DownloadLine
 {
 public:
-    void showWarning(QWidget &, const QString &text) override
+    // A message, shown to the test in place of the user.
+    void warn(const QString &text)
     {
         if (warnings.isEmpty() && !folder.isEmpty()) {
             const QDir dir(folder);
@@ -60,7 +63,7 @@ public:
         }
         warnings.append(text);
     }
-    QDateTime now() override { return clock.isValid() ? clock : DownloadHooks::now(); }
+    QDateTime now() override { return clock.isValid() ? clock : DownloadLine::now(); }
     QStringList warnings;
     QDateTime clock;
     QString folder; // the archive folder to look into
@@ -71,20 +74,11 @@ public:
 // Presses Cancel once the controller has been polled twice.
 void cancelAfterTwoPolls(const Controller &controller)
 {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &controller] {
-        auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        auto *cancel = window->findChild<QPushButton *>("CancelButton");
-        if (controller.simulator().pollCount() >= 2 && cancel->isEnabled()) {
+    answerNextWindow<DataLoad>([&controller](DataLoad &window) {
+        auto *cancel = window.findChild<QPushButton *>("CancelButton");
+        if (QTest::qWaitFor([&] { return controller.simulator().pollCount() >= 2; }) && cancel->isEnabled())
             QTest::mouseClick(cancel, Qt::LeftButton);
-            timer->deleteLater();
-            timer->stop();
-        }
     });
-    timer->start();
 }
 
 // A CSV line split into its fields (quoted fields as spreadsheets read them).
@@ -138,6 +132,8 @@ private:
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<QTemporaryDir> m_folder;
     RecordingHooks m_hooks;
+    // The messages go to m_hooks; questions show for real.
+    std::unique_ptr<FakeDesktop> m_desktop;
 };
 
 void tst_ArchiveDownloads::init()
@@ -152,11 +148,14 @@ void tst_ArchiveDownloads::init()
     AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/work"));
     m_window = std::make_unique<frmMain>();
     m_hooks = RecordingHooks();
+    m_desktop = std::make_unique<FakeDesktop>();
+    m_desktop->takeWarnings([this](const QString &text) { m_hooks.warn(text); });
 }
 
 void tst_ArchiveDownloads::cleanup()
 {
     m_window.reset();
+    m_desktop.reset();
 }
 
 QList<QStringList> tst_ArchiveDownloads::logLines() const
@@ -382,14 +381,14 @@ void tst_ArchiveDownloads::twoDownloadsInTheSameSecond()
     // Turned on as the user does it, in the dialog of the File menu.
     setArchiveFolder(QString());
     bool missed = false;
-    whenOpen<FrmArchive>(
+    answerNextWindow<FrmArchive>(
         [this](FrmArchive &dialog) {
             QTest::keyClicks(&control<QLineEdit>(dialog, "txtFolder"), m_folder->path());
             QTest::mouseClick(&control<QCheckBox>(dialog, "chkArchive"), Qt::LeftButton);
             QTest::mouseClick(&control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         },
         &missed);
-    m_window->runArchiveSettings();
+    m_window->mnuArchive_Click();
     QVERIFY(!missed);
     QCOMPARE(archiveFolder(), m_folder->path());
 

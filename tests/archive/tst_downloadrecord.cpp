@@ -1,7 +1,7 @@
 // What the user is told when archiving goes wrong, and what is still kept.
-#include "app/appstate.h"
 #include "archive/archivesettings.h"
 #include "archive/downloadrecord.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"

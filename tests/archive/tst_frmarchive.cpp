@@ -1,10 +1,12 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
+#include "base/appstate.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "dialogs/dialogtesting.h"
+#include "common/dialogtesting.h"
 #include "faults/readonlyguard.h"
 #include "i18n/qttranslations.h"
 #include "i18n/stringtable.h"
@@ -23,39 +25,37 @@
 #include <cstring>
 
 namespace {
-// The desktop as the dialog sees it, answered and recorded by the test.
-struct FakeDesktop
+// The desktop as the dialog sees it, answered and recorded by the test: the
+// folder dialog chooses chosenFolder, every folder shows, a question gets
+// `answer`, a message OK. A test may leave the boxes and the opener real.
+struct ArchiveDesktop : FakeDesktop
 {
     QString chosenFolder;
-    QStringList startFolders;
-    QStringList openedFolders;
-    QStringList messages;
-    QStringList questions;
     bool answer = false;
 
-    FrmArchive::Desktop desktop()
+    ArchiveDesktop()
     {
-        return {
-            [this](QWidget &, const QString &start) {
-                startFolders << start;
-                return chosenFolder;
-            },
-            [this](QWidget &, const QString &folder, std::function<void()>) { openedFolders << folder; },
-            [this](QWidget &, const QString &text) { messages << text; },
-            [this](QWidget &, const QString &text) {
-                questions << text;
-                return answer;
-            },
+        answerFolder = [this](const QString &) { return chosenFolder; };
+        answerOpen = [](const QString &) { return true; };
+        answerBox = [this](const Box &box) -> std::optional<QMessageBox::StandardButton> {
+            if (!box.buttons.testFlag(QMessageBox::Yes))
+                return QMessageBox::Ok;
+            return answer ? QMessageBox::Yes : QMessageBox::No;
         };
     }
 
-    // The real message boxes and file manager, with the folder dialog still
-    // answered here.
-    FrmArchive::Desktop realBoxes()
+    // The texts of the messages (OK only) and of the questions (Yes and No).
+    QStringList messages() const { return texts(false); }
+    QStringList questions() const { return texts(true); }
+
+private:
+    QStringList texts(bool questions) const
     {
-        FrmArchive::Desktop real = FrmArchive::realDesktop();
-        real.chooseFolder = desktop().chooseFolder;
-        return real;
+        QStringList found;
+        for (const Box &box : boxes)
+            if (box.buttons.testFlag(QMessageBox::Yes) == questions)
+                found << box.text;
+        return found;
     }
 };
 
@@ -68,8 +68,7 @@ public:
     explicit BoxAnswers(QStringList answers)
         : m_answers(std::move(answers))
     {
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswers::answerOpenBox);
-        m_timer.start(5);
+        answerNextBox();
     }
 
     QStringList titles;
@@ -77,31 +76,34 @@ public:
     QStringList buttons; // of each box, joined by "/"
 
 private:
-    void answerOpenBox()
+    void answerNextBox()
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isActiveWindow() || box->property("answered").toBool() || m_answers.isEmpty())
+        if (m_answers.isEmpty())
             return;
-        box->setProperty("answered", true);
-        titles << box->windowTitle();
-        texts << box->text();
+        answerNextWindow<QMessageBox>([this](QMessageBox &box) { answer(box); }, nullptr, this, -1);
+    }
+
+    void answer(QMessageBox &box)
+    {
+        titles << box.windowTitle();
+        texts << box.text();
         QStringList names;
-        for (QAbstractButton *button : box->buttons())
+        for (QAbstractButton *button : box.buttons())
             names << button->text();
         buttons << names.join('/');
         const QString answer = m_answers.takeFirst();
         if (answer == "Enter" || answer == "Esc") {
             QTest::keyClick(QApplication::focusWidget(), answer == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
-            return;
+        } else {
+            const auto which = answer == "Yes" ? QMessageBox::Yes : answer == "No" ? QMessageBox::No : QMessageBox::Ok;
+            // A box without that button is recorded above; its first button ends it.
+            QAbstractButton *button = box.button(which);
+            QTest::mouseClick(button ? button : box.buttons().value(0), Qt::LeftButton);
         }
-        const auto which = answer == "Yes" ? QMessageBox::Yes : answer == "No" ? QMessageBox::No : QMessageBox::Ok;
-        // A box without that button is recorded above; its first button ends it.
-        QAbstractButton *button = box->button(which);
-        QTest::mouseClick(button ? button : box->buttons().value(0), Qt::LeftButton);
+        answerNextBox();
     }
 
     QStringList m_answers;
-    QTimer m_timer;
 };
 
 // Qt's own texts (the buttons of message boxes) in the chosen language for
@@ -155,8 +157,11 @@ private slots:
         resetAppState();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_fake = FakeDesktop();
+        m_fake.reset(); // one desktop at a time
+        m_fake = std::make_unique<ArchiveDesktop>();
     }
+
+    void cleanup() { m_fake.reset(); }
 
     void localisedWithTheStoredChoice_data()
     {
@@ -173,7 +178,7 @@ private slots:
         appState().LangOffset = qint16(language);
         if (stored)
             setArchiveFolder(m_dir->path());
-        FrmArchive dialog(nullptr, m_fake.desktop());
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
 
@@ -202,7 +207,7 @@ private slots:
         }
         QVERIFY(item);
         bool opened = false;
-        whenOpen<FrmArchive>([&](FrmArchive &dialog) {
+        answerNextWindow<FrmArchive>([&](FrmArchive &dialog) {
             opened = true;
             control<QPushButton>(dialog, "CancelButton").click();
         });
@@ -238,7 +243,7 @@ private slots:
         setArchiveFolder(QStringLiteral("/earlier"));
         typed.replace("<dir>", m_dir->path());
         put(m_dir->filePath("file"), "not a folder");
-        FrmArchive dialog(nullptr, m_fake.desktop());
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(typed);
@@ -253,15 +258,15 @@ private slots:
                 expected << ResText(message).arg(QDir::toNativeSeparators(typed));
             else if (message != 0)
                 expected << ResText(message);
-            QCOMPARE(m_fake.messages, expected);
+            QCOMPARE(m_fake->messages(), expected);
             // The fake answers No to the offer to make a missing folder.
-            QCOMPARE(m_fake.questions.size(), typed.endsWith("gone") ? 1 : 0);
+            QCOMPARE(m_fake->questions().size(), typed.endsWith("gone") ? 1 : 0);
             QVERIFY(!QFileInfo::exists(m_dir->filePath("gone")));
         } else {
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(ReadSetting("ArchiveFolder", "absent"), stored.replace("<dir>", m_dir->path()));
-            QCOMPARE(m_fake.messages, QStringList());
+            QCOMPARE(m_fake->messages(), QStringList());
         }
     }
 
@@ -274,7 +279,7 @@ private slots:
     void cancelAndEscStoreNothing()
     {
         QFETCH(bool, byEsc);
-        FrmArchive dialog(nullptr, m_fake.desktop());
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(m_dir->path());
@@ -289,7 +294,7 @@ private slots:
 
     void enterPressesOnlyTheFocusedButton()
     {
-        FrmArchive dialog(nullptr, m_fake.desktop());
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(m_dir->path());
@@ -313,13 +318,13 @@ private slots:
     {
         QFETCH(QString, answer);
         appState().WorkDir = QStringLiteral("/home/welder/");
-        m_fake.chosenFolder = answer.replace("<dir>", m_dir->path());
-        FrmArchive dialog(nullptr, m_fake.desktop());
+        m_fake->chosenFolder = answer.replace("<dir>", m_dir->path());
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         QTest::mouseClick(&d.choose, Qt::LeftButton);
         // The folder dialog starts where the file dialogs do while none is set.
-        QCOMPARE(m_fake.startFolders, QStringList { "/home/welder/" });
+        QCOMPARE(m_fake->folderStarts, QStringList { "/home/welder/" });
         QCOMPARE(d.folder.text(), QDir::toNativeSeparators(answer));
         QCOMPARE(d.on.isChecked(), !answer.isEmpty());
     }
@@ -336,14 +341,14 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, shown);
         typed.replace("<dir>", m_dir->path());
-        FrmArchive dialog(nullptr, m_fake.desktop());
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(typed);
         QTest::mouseClick(&d.openFolder, Qt::LeftButton);
-        QCOMPARE(m_fake.openedFolders, shown ? QStringList { typed } : QStringList());
-        QCOMPARE(m_fake.questions.size(), shown ? 0 : 1); // answered No
-        QCOMPARE(m_fake.messages, QStringList());
+        QCOMPARE(m_fake->opened, shown ? QStringList { typed } : QStringList());
+        QCOMPARE(m_fake->questions().size(), shown ? 0 : 1); // answered No
+        QCOMPARE(m_fake->messages(), QStringList());
         QVERIFY(dialog.isVisible());
     }
 
@@ -385,9 +390,8 @@ private slots:
         appState().LangOffset = qint16(language);
         const QtTexts qtTexts(appState().LangOffset);
         const QString wanted = m_dir->path() + "/Archiv 2026/Linie 3/Protokolle";
-        FrmArchive::Desktop desktop = m_fake.realBoxes();
-        desktop.openFolder = m_fake.desktop().openFolder;
-        FrmArchive dialog(nullptr, desktop);
+        m_fake->answerBox = nullptr; // the real question box
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(wanted);
@@ -404,7 +408,7 @@ private slots:
         const bool closes = made && button == "cmdOK";
         QCOMPARE(dialog.isVisible(), !closes);
         QCOMPARE(ReadSetting("ArchiveFolder", "absent"), closes ? wanted : "absent");
-        QCOMPARE(m_fake.openedFolders, made && button == "cmdOpenFolder" ? QStringList { wanted } : QStringList());
+        QCOMPARE(m_fake->opened, made && button == "cmdOpenFolder" ? QStringList { wanted } : QStringList());
     }
 
     // Yes to a folder that cannot be made: the reason is shown and the dialog
@@ -426,7 +430,10 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkdir("locked"));
         ReadOnlyGuard locked(m_dir->filePath("locked"));
         QVERIFY2(locked.failure().isEmpty(), qPrintable(locked.failure()));
-        FrmArchive dialog(nullptr, m_fake.realBoxes());
+        // The real message boxes and file manager.
+        m_fake->answerBox = nullptr;
+        m_fake->answerOpen = nullptr;
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(typed);
@@ -476,7 +483,10 @@ private slots:
         const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
         const QString folder = m_dir->filePath("Protokolle");
         QVERIFY(QDir(m_dir->path()).mkdir("Protokolle"));
-        FrmArchive dialog(nullptr, m_fake.realBoxes());
+        // The real message boxes and file manager.
+        m_fake->answerBox = nullptr;
+        m_fake->answerOpen = nullptr;
+        FrmArchive dialog;
         ArchiveDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.type(folder);
@@ -496,7 +506,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    FakeDesktop m_fake;
+    std::unique_ptr<ArchiveDesktop> m_fake;
 };
 
 ORLO_TEST_MAIN(tst_FrmArchive)

@@ -1,6 +1,6 @@
 #include "testenv.h"
 
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +17,10 @@ void TestEnvironment::isolate()
 {
     rootDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orlo-test-XXXXXX"));
     const QString root = rootDir->path();
-    for (const char *sub : {"config", "data", "runtime", "work"})
+    for (const char *sub : { "config", "data", "runtime", "work" })
         QDir(root).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Before the application object exists, so that QStandardPaths and
     // QSettings (and any child process) see them.
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
@@ -37,5 +38,7 @@ QString TestEnvironment::root()
 
 void TestEnvironment::clearSettings()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo")).clear();
+    QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo"))
+        .clear();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Gives a test process its own settings location, runtime directory and
 // working-file directory, so tests never touch the user's files or each other.
+#include "app/realdesktop.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,23 +17,25 @@ public:
     static void clearSettings();
 };
 
-// QTEST_MAIN / QTEST_GUILESS_MAIN with an isolated environment.
-#define ORLO_TEST_MAIN(TestClass)                                                                          \
-    int main(int argc, char *argv[])                                                                       \
-    {                                                                                                      \
-        TestEnvironment::isolate();                                                                        \
-        QApplication app(argc, argv);                                                                      \
-        TestClass tc;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
-        return QTest::qExec(&tc, argc, argv);                                                              \
+// QTEST_MAIN / QTEST_GUILESS_MAIN with an isolated environment; windows see
+// the real desktop unless a test puts in its own (common/fakedesktop.h).
+#define ORLO_TEST_MAIN(TestClass)                                                                                      \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        TestEnvironment::isolate();                                                                                    \
+        QApplication app(argc, argv);                                                                                  \
+        useRealDesktop();                                                                                              \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
 
-#define ORLO_TEST_GUILESS_MAIN(TestClass)                                                                  \
-    int main(int argc, char *argv[])                                                                       \
-    {                                                                                                      \
-        TestEnvironment::isolate();                                                                        \
-        QCoreApplication app(argc, argv);                                                                  \
-        TestClass tc;                                                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
-        return QTest::qExec(&tc, argc, argv);                                                              \
+#define ORLO_TEST_GUILESS_MAIN(TestClass)                                                                              \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        TestEnvironment::isolate();                                                                                    \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestClass tc;                                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

@@ -1,10 +1,11 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
+#include "common/fakedesktop.h"
 #include "common/testenv.h"
 #include "dialogs/comportselect.h"
 #include "dialogs/dialogfont.h"
 #include "dialogs/frmsecret.h"
-#include "dialogtesting.h"
+#include "common/dialogtesting.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,13 +38,17 @@ private slots:
     {
         TestEnvironment::clearSettings();
         resetAppState();
-        ComPortSelect::setPortDetector([] { return QList<DetectedPort>{}; });
+        // No adapters beyond COM1..COM8 unless a test plugs some in.
+        m_desktop = std::make_unique<FakeDesktop>();
+        m_desktop->answerPorts = [] { return QList<DetectedPort> {}; };
     }
+
+    void cleanup() { m_desktop.reset(); }
 
     void freshAccountOkAtOnceStoresNothing()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         QCOMPARE(d.ports.currentText(), QString("COM1"));
         QCOMPARE(d.parameters.currentText(), QString("19200,N,8,1"));
@@ -51,28 +56,28 @@ private slots:
         d.pressOk();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        for (const char *key : {"ComPort", "Parameters", "Secret"})
+        for (const char *key : { "ComPort", "Parameters", "Secret" })
             QVERIFY2(!settingExists(key), key);
     }
 
     void listsOfferTheDesignedItems()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QStringList ports, parameters;
         for (int i = 0; i < d.ports.count(); ++i)
             ports << d.ports.itemText(i);
         for (int i = 0; i < d.parameters.count(); ++i)
             parameters << d.parameters.itemText(i);
-        QCOMPARE(ports, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
-        QCOMPARE(parameters, QStringList({"19200,N,8,1", "1200,N,8,2", "19200,N,8,2", "1200,N,8,1", "2400,O,8,1"}));
+        QCOMPARE(ports, QStringList({ "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8" }));
+        QCOMPARE(parameters, QStringList({ "19200,N,8,1", "1200,N,8,2", "19200,N,8,2", "1200,N,8,1", "2400,O,8,1" }));
     }
 
     // Each list stores when the focus leaves it for another control, and only then.
     void choiceStoredWhenListLosesFocus()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.tab(); // OK -> port list
         QCOMPARE(dialog.focusWidget(), &d.ports);
@@ -92,7 +97,7 @@ private slots:
     void openingTheListIsNotLeavingIt()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.tab();
         QTest::keyClick(&d.ports, Qt::Key_Down);
@@ -109,7 +114,7 @@ private slots:
     void okWhileListHoldsFocusStoresIt()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         d.tab();
         d.tab();
@@ -124,16 +129,16 @@ private slots:
     {
         frmMain main;
         bool missed = false;
-        whenOpen<ComPortSelect>(
+        answerNextWindow<ComPortSelect>(
             [](ComPortSelect &dialog) {
-                PortDialog d{dialog};
+                PortDialog d { dialog };
                 d.tab();
                 QTest::keyClick(&d.ports, Qt::Key_Down);
                 QTest::keyClick(&d.ports, Qt::Key_Down);
                 d.pressOk();
             },
             &missed);
-        main.runPortSettings();
+        main.mnuCOMPort_Click();
         QVERIFY(!missed);
         QCOMPARE(ReadSetting("ComPort", ""), QString("COM3"));
         QCOMPARE(main.portPanel(), QString("COM3:19200,N,8,1"));
@@ -144,11 +149,16 @@ private slots:
         QTest::addColumn<QVariant>("before"); // null: never stored
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("panel");
-        QTest::newRow("typed on a fresh account") << QVariant() << "2400,O,8,1" << "COM1:2400,O,8,1";
-        QTest::newRow("leading blank kept") << QVariant() << " 1200,N,8,1" << "COM1: 1200,N,8,1";
-        QTest::newRow("blanks only turn it off") << QVariant("2400,O,8,1") << "   " << "COM1:19200,N,8,1";
-        QTest::newRow("emptied turns it off") << QVariant("2400,O,8,1") << "" << "COM1:19200,N,8,1";
-        QTest::newRow("any text") << QVariant("x") << "9600,E,7,1 fast" << "COM1:9600,E,7,1 fast";
+        QTest::newRow("typed on a fresh account") << QVariant() << "2400,O,8,1"
+                                                  << "COM1:2400,O,8,1";
+        QTest::newRow("leading blank kept") << QVariant() << " 1200,N,8,1"
+                                            << "COM1: 1200,N,8,1";
+        QTest::newRow("blanks only turn it off") << QVariant("2400,O,8,1") << "   "
+                                                 << "COM1:19200,N,8,1";
+        QTest::newRow("emptied turns it off") << QVariant("2400,O,8,1") << ""
+                                              << "COM1:19200,N,8,1";
+        QTest::newRow("any text") << QVariant("x") << "9600,E,7,1 fast"
+                                  << "COM1:9600,E,7,1 fast";
     }
     void override()
     {
@@ -161,10 +171,10 @@ private slots:
         bool missed = false;
         QString shownAtOpening, listAfterwards, secretTitle;
         bool okHadFocus = false;
-        whenOpen<ComPortSelect>(
+        answerNextWindow<ComPortSelect>(
             [&](ComPortSelect &dialog) {
-                PortDialog d{dialog};
-                whenOpen<FrmSecret>(
+                PortDialog d { dialog };
+                answerNextWindow<FrmSecret>(
                     [&](FrmSecret &secret) {
                         auto &text = control<QLineEdit>(secret, "Text1");
                         shownAtOpening = text.text();
@@ -182,7 +192,7 @@ private slots:
                 d.pressOk();
             },
             &missed);
-        main.runPortSettings();
+        main.mnuCOMPort_Click();
         QVERIFY(!missed);
         QCOMPARE(shownAtOpening, before.toString());
         QCOMPARE(secretTitle, QString("Secret Form"));
@@ -197,10 +207,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("port") << "ComPort" << "COM12";
-        QTest::newRow("device path") << "ComPort" << "/dev/ttyUSB3";
-        QTest::newRow("parameters") << "Parameters" << "9600,E,7,1";
-        QTest::newRow("empty parameters") << "Parameters" << "";
+        QTest::newRow("port") << "ComPort"
+                              << "COM12";
+        QTest::newRow("device path") << "ComPort"
+                                     << "/dev/ttyUSB3";
+        QTest::newRow("parameters") << "Parameters"
+                                    << "9600,E,7,1";
+        QTest::newRow("empty parameters") << "Parameters"
+                                          << "";
     }
     void valueWrittenElsewhereSurvivesOk()
     {
@@ -208,7 +222,7 @@ private slots:
         QFETCH(QString, value);
         WriteSetting(key, value);
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         QComboBox &list = key == "ComPort" ? d.ports : d.parameters;
         QCOMPARE(list.currentText(), value);
@@ -220,11 +234,11 @@ private slots:
 
     void detectedPortsFollowCom8AndStoreBareName()
     {
-        QList<DetectedPort> detected{{"/dev/ttyUSB0", "FT232R USB UART"}};
-        ComPortSelect::setPortDetector([&detected] { return detected; });
+        QList<DetectedPort> detected { { "/dev/ttyUSB0", "FT232R USB UART" } };
+        m_desktop->answerPorts = [&detected] { return detected; };
         {
             ComPortSelect dialog;
-            PortDialog d{dialog};
+            PortDialog d { dialog };
             QVERIFY(showAndActivate(dialog));
             QCOMPARE(d.ports.count(), 9);
             QCOMPARE(d.ports.itemText(7), QString("COM8"));
@@ -235,9 +249,9 @@ private slots:
             QCOMPARE(ReadSetting("ComPort", ""), QString("/dev/ttyUSB0"));
         }
         // Plugged in meanwhile: the next opening lists it.
-        detected.append(DetectedPort{"/dev/ttyACM0", ""});
+        detected.append(DetectedPort { "/dev/ttyACM0", "" });
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QCOMPARE(d.ports.count(), 10);
         QCOMPARE(d.ports.itemText(9), QString("/dev/ttyACM0"));
         QCOMPARE(d.ports.currentText(), QString("/dev/ttyUSB0 \u2013 FT232R USB UART"));
@@ -270,7 +284,7 @@ private slots:
     void design()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         // Fields move right only as far as a wider font makes the labels need.
         const int growth = d.ports.x() - 96;
         QVERIFY(growth >= 0);
@@ -279,12 +293,12 @@ private slots:
         QCOMPARE(d.ports.geometry(), QRect(96 + growth, 8, 105, 24));
         QCOMPARE(d.parameters.geometry(), QRect(96 + growth, 48, 105, 24));
         QCOMPARE(d.ok.geometry(), QRect(64 + growth / 2, 88, 81, 24));
-        for (QLabel *label : {&d.portLabel, &d.parameterLabel})
+        for (QLabel *label : { &d.portLabel, &d.parameterLabel })
             QVERIFY(label->geometry().right() < d.ports.x());
         const QString family = QFontDatabase::families().contains("MS Sans Serif")
-                                   ? QString("MS Sans Serif")
-                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        for (QLabel *label : {&d.portLabel, &d.parameterLabel}) {
+            ? QString("MS Sans Serif")
+            : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        for (QLabel *label : { &d.portLabel, &d.parameterLabel }) {
             QVERIFY(label->font().bold());
             QCOMPARE(label->font().family(), family);
             QCOMPARE(label->font().pointSizeF(), 9.75);
@@ -304,21 +318,21 @@ private slots:
     void tabOrder()
     {
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
-        QList<QWidget *> visited{dialog.focusWidget()};
+        QList<QWidget *> visited { dialog.focusWidget() };
         for (int i = 0; i < 3; ++i) {
             d.tab();
             visited << dialog.focusWidget();
         }
-        QCOMPARE(visited, (QList<QWidget *>{&d.ok, &d.ports, &d.parameters, &d.ok}));
+        QCOMPARE(visited, (QList<QWidget *> { &d.ok, &d.ports, &d.parameters, &d.ok }));
     }
 
     void germanTexts()
     {
         appState().LangOffset = 1000;
         ComPortSelect dialog;
-        PortDialog d{dialog};
+        PortDialog d { dialog };
         QCOMPARE(dialog.windowTitle(), QString("Einstellungen"));
         QCOMPARE(d.portLabel.text(), QString("COM-Port:"));
         QCOMPARE(d.parameterLabel.text(), QString("Parameter:"));
@@ -329,6 +343,9 @@ private slots:
         QCOMPARE(secret.windowTitle(), QString("Secret Form"));
         QCOMPARE(control<QPushButton>(secret, "OkClick").text(), QString("OK"));
     }
+
+private:
+    std::unique_ptr<FakeDesktop> m_desktop;
 };
 
 ORLO_TEST_MAIN(tst_ComPortSelect)

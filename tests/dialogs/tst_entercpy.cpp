@@ -1,9 +1,9 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "common/drawntext.h"
 #include "common/testenv.h"
 #include "dialogs/entercpy.h"
-#include "dialogtesting.h"
+#include "common/dialogtesting.h"
 #include "i18n/stringtable.h"
 
 #include <QLabel>
@@ -47,7 +47,7 @@ private slots:
     void freshAccountOkStoresTwoEmptyTexts()
     {
         EnterCpy dialog;
-        CompanyDialog d{dialog};
+        CompanyDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         QVERIFY(d.name.text().isEmpty() && d.note.text().isEmpty());
         QCOMPARE(dialog.focusWidget(), &d.ok);
@@ -62,9 +62,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("note");
-        QTest::newRow("plain") << "Ferrovel GmbH" << "Halle 3";
-        QTest::newRow("blanks kept") << "  Müller & Söhne " << " Line 2 ";
-        QTest::newRow("name only") << "Acme" << "";
+        QTest::newRow("plain") << "Ferrovel GmbH"
+                               << "Halle 3";
+        QTest::newRow("blanks kept") << "  Müller & Söhne "
+                                     << " Line 2 ";
+        QTest::newRow("name only") << "Acme"
+                                   << "";
     }
     void okStoresBothAsTyped()
     {
@@ -73,7 +76,7 @@ private slots:
         WriteSetting("CpyAdd", "old note");
         {
             EnterCpy dialog;
-            CompanyDialog d{dialog};
+            CompanyDialog d { dialog };
             QVERIFY(showAndActivate(dialog));
             QCOMPARE(d.note.text(), QString("old note"));
             d.type(d.name, name);
@@ -84,7 +87,7 @@ private slots:
         QCOMPARE(ReadSetting("CpyName", "absent"), name);
         QCOMPARE(ReadSetting("CpyAdd", "absent"), note);
         EnterCpy again;
-        CompanyDialog d{again};
+        CompanyDialog d { again };
         QCOMPARE(d.name.text(), name);
         QCOMPARE(d.note.text(), note);
     }
@@ -94,7 +97,7 @@ private slots:
         WriteSetting("CpyName", "Stored Ltd");
         {
             EnterCpy dialog;
-            CompanyDialog d{dialog};
+            CompanyDialog d { dialog };
             QVERIFY(showAndActivate(dialog));
             d.type(d.name, "Typed but not kept");
             d.type(d.note, "Nor this");
@@ -114,15 +117,15 @@ private slots:
     {
         frmMain main;
         bool missed = false, modal = false;
-        whenOpen<EnterCpy>(
+        answerNextWindow<EnterCpy>(
             [&](EnterCpy &dialog) {
                 modal = dialog.isModal() && dialog.parentWidget() == &main;
-                CompanyDialog d{dialog};
+                CompanyDialog d { dialog };
                 d.type(d.name, "Acme");
                 QTest::mouseClick(&d.ok, Qt::LeftButton);
             },
             &missed);
-        main.runEnterCompany();
+        main.mnuEnterCpy_Click();
         QVERIFY(!missed);
         QVERIFY(modal);
         QCOMPARE(ReadSetting("CpyName", ""), QString("Acme"));
@@ -131,7 +134,7 @@ private slots:
     void resizableWithControlsInPlace()
     {
         EnterCpy dialog;
-        CompanyDialog d{dialog};
+        CompanyDialog d { dialog };
         const Qt::WindowFlags flags = dialog.windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -158,14 +161,14 @@ private slots:
     void tabOrder()
     {
         EnterCpy dialog;
-        CompanyDialog d{dialog};
+        CompanyDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
-        QList<QWidget *> visited{dialog.focusWidget()};
+        QList<QWidget *> visited { dialog.focusWidget() };
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
             visited << dialog.focusWidget();
         }
-        QCOMPARE(visited, (QList<QWidget *>{&d.ok, &d.name, &d.note, &d.ok}));
+        QCOMPARE(visited, (QList<QWidget *> { &d.ok, &d.name, &d.note, &d.ok }));
     }
 
     // Each label shows its whole text, descenders included, on the line of

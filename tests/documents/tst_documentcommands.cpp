@@ -1,10 +1,13 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
+#include "common/fakedesktop.h"
+#include "common/messageboxes.h"
 #include "common/testenv.h"
-#include "documents/documentstate.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
+#include "documents/documentsnapshot.h"
+#include "documents/documentstate.h"
 #include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
@@ -23,7 +26,7 @@
 #include <QtTest>
 
 namespace {
-using Kind = ProtocolFileDialog::Kind;
+using Kind = FileChoice::Kind;
 
 QString native(const QString &path)
 {
@@ -32,62 +35,21 @@ QString native(const QString &path)
 
 // Answers the file dialogs in order, recording how each was set up. An
 // empty answer, or none left, cancels the dialog.
-struct FileDialogs
+struct FileDialogs : FakeDesktop
 {
-    QList<ProtocolFileDialog> shown;
     QStringList answers;
 
     FileDialogs()
     {
-        ProtocolFileDialog::setHookForTesting([this](const ProtocolFileDialog &dialog) {
-            shown << dialog;
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
+        answerFile = [this](const FileChoice &) { return answers.isEmpty() ? QString() : answers.takeFirst(); };
     }
-    ~FileDialogs() { ProtocolFileDialog::setHookForTesting({}); }
     QList<Kind> kinds() const
     {
         QList<Kind> result;
-        for (const ProtocolFileDialog &dialog : shown)
-            result << dialog.kind;
+        for (const FileChoice &choice : fileChoices)
+            result << choice.kind;
         return result;
     }
-};
-
-// Answers every message box that opens with the next queued button (OK when
-// none is queued), recording its title and text.
-class MessageBoxes : public QObject
-{
-public:
-    QStringList texts;
-    QStringList titles;
-    QList<QMessageBox::StandardButton> answers;
-
-    MessageBoxes()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageBoxes::answerOpenBox);
-        m_timer.start(5);
-    }
-
-private:
-    void answerOpenBox()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->property("answered").toBool())
-            return;
-        box->setProperty("answered", true);
-        texts << box->text();
-        titles << box->windowTitle();
-        const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        QAbstractButton *button = box->button(answer);
-        if (!button) {
-            texts << QStringLiteral("<the box had no such button>");
-            button = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
-        }
-        button->click();
-    }
-
-    QTimer m_timer;
 };
 
 // What a failed command must leave as it was.
@@ -125,7 +87,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    DocumentState state() const;
+    DocumentSnapshot state() const;
     // Text in the view as after a download: unsaved data.
     void downloaded(const QString &text);
 
@@ -149,17 +111,15 @@ void tst_DocumentCommands::cleanup()
     m_window.reset();
 }
 
-DocumentState tst_DocumentCommands::state() const
+DocumentSnapshot tst_DocumentCommands::state() const
 {
-    return documentState(*m_window);
+    return documentSnapshot(*m_window);
 }
 
 void tst_DocumentCommands::downloaded(const QString &text)
 {
     m_window->textView().setPlainText(text);
-    appState().NoData = FlagFalse;
-    appState().DataUnsaved = FlagTrue;
-    m_window->setDocumentPanel(ResText(1076));
+    m_window->document().downloaded();
 }
 
 void tst_DocumentCommands::saveDoesNothingWithoutData()
@@ -167,9 +127,9 @@ void tst_DocumentCommands::saveDoesNothingWithoutData()
     FileDialogs dialogs;
     MessageBoxes boxes;
     m_window->textView().setPlainText(QStringLiteral("typed before anything was downloaded"));
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     QVERIFY(!SaveCommand(*m_window));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(dialogs.fileChoices.isEmpty());
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(state() == before);
 }
@@ -184,16 +144,19 @@ void tst_DocumentCommands::dialogSettings()
     QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Open }));
 
     const QString filter = QStringLiteral("(*.qvl) Quarnel Stelvo-Format (*.qvl)");
-    const ProtocolFileDialog &save = dialogs.shown[0];
+    const FileChoice &save = dialogs.fileChoices[0];
     QCOMPARE(save.title, ResText(1003));
     QCOMPARE(save.directory, appState().WorkDir);
     QCOMPARE(save.filter, filter);
     QCOMPARE(save.defaultSuffix, QStringLiteral("qvl"));
-    const ProtocolFileDialog &open = dialogs.shown[1];
+    QVERIFY(save.filterDetailsHidden);
+    QVERIFY(save.confirmNewFile); // asks before creating a file, not only before replacing one
+    const FileChoice &open = dialogs.fileChoices[1];
     QCOMPARE(open.title, ResText(1001));
     QCOMPARE(open.directory, appState().WorkDir);
     QCOMPARE(open.filter, filter);
     QCOMPARE(open.defaultSuffix, QString());
+    QVERIFY(!open.confirmNewFile);
 }
 
 void tst_DocumentCommands::qtDialogSetUp()
@@ -233,7 +196,8 @@ void tst_DocumentCommands::saveAsksBeforeCreatingAFile()
     QVERIFY(!ProtocolFileDialog::confirmCreation(nullptr, QStringLiteral("/tmp/neu.qvl")));
     QVERIFY(ProtocolFileDialog::confirmCreation(nullptr, QStringLiteral("/tmp/neu.qvl")));
     QCOMPARE(boxes.titles.value(0), QStringLiteral("Achtung!"));
-    QCOMPARE(boxes.texts.value(0), QStringLiteral("%1 ist nicht vorhanden.\r\nDatei erstellen?").arg(QDir::toNativeSeparators("/tmp/neu.qvl")));
+    QCOMPARE(boxes.texts.value(0),
+        QStringLiteral("%1 ist nicht vorhanden.\r\nDatei erstellen?").arg(QDir::toNativeSeparators("/tmp/neu.qvl")));
     appState().LangOffset = OffsetEnglish;
 }
 
@@ -243,10 +207,10 @@ void tst_DocumentCommands::cancelledDialogsChangeNothing()
     MessageBoxes boxes;
     downloaded(QStringLiteral("text"));
     appState().DataUnsaved = FlagFalse;
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     QVERIFY(!SaveCommand(*m_window));
     OpenCommand(*m_window);
-    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.fileChoices.size(), 2);
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(state() == before);
 }
@@ -325,7 +289,7 @@ void tst_DocumentCommands::completion()
     fileDialogs.answers << path(confirmed);
 
     QCOMPARE(SaveCommand(*m_window), !saved.isEmpty());
-    QCOMPARE(fileDialogs.shown.size(), dialogs);
+    QCOMPARE(fileDialogs.fileChoices.size(), dialogs);
     QCOMPARE(contentOf(path(QStringLiteral("report.txt"))), QByteArray("a text file"));
     if (answers.isEmpty()) {
         QVERIFY(boxes.texts.isEmpty());
@@ -408,10 +372,10 @@ void tst_DocumentCommands::failedSaveLosesNothing()
     FileDialogs dialogs;
     MessageBoxes boxes;
     downloaded(text);
-    appState().CurrentFile = QStringLiteral("/earlier/file.qvl");
-    appState().WorkDir = QStringLiteral("/earlier/");
-    m_window->setDocumentPanel(QStringLiteral("/earlier/file.qvl"));
-    const DocumentState before = state();
+    // A protocol opened from a file, then changed.
+    m_window->document().loadedFromFile(QStringLiteral("/earlier/file.qvl"));
+    m_window->document().edited(true);
+    const DocumentSnapshot before = state();
     dialogs.answers << target;
 
     QVERIFY(!SaveCommand(*m_window));
@@ -465,8 +429,8 @@ void tst_DocumentCommands::fileInTheRootDirectory()
     QCOMPARE(appState().CurrentFile, native(source.fileName()));
     QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
     SaveCommand(*m_window);
-    QCOMPARE(dialogs.shown.size(), 2);
-    QCOMPARE(dialogs.shown[1].directory, native(QStringLiteral("/")));
+    QCOMPARE(dialogs.fileChoices.size(), 2);
+    QCOMPARE(dialogs.fileChoices[1].directory, native(QStringLiteral("/")));
     QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
     QCOMPARE(boxes.texts, QStringList());
 }
@@ -495,7 +459,7 @@ void tst_DocumentCommands::failedOpenChangesNothing()
     MessageBoxes boxes;
     downloaded(QStringLiteral("the text in the view"));
     appState().DataUnsaved = FlagFalse;
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     dialogs.answers << path(name);
     OpenCommand(*m_window);
     QCOMPARE(boxes.texts.size(), 1);
@@ -549,7 +513,7 @@ void tst_DocumentCommands::saveAfterOpenStartsInItsDirectory()
     dialogs.answers << source << path(QStringLiteral("sub/out.qvl"));
     OpenCommand(*m_window);
     QVERIFY(SaveCommand(*m_window));
-    QCOMPARE(dialogs.shown[1].directory, native(path(QStringLiteral("sub/"))));
+    QCOMPARE(dialogs.fileChoices[1].directory, native(path(QStringLiteral("sub/"))));
     QCOMPARE(m_window->documentPanel(), native(path(QStringLiteral("sub/out.qvl"))));
 }
 
@@ -565,7 +529,7 @@ void tst_DocumentCommands::unsavedTextBeforeOpen()
         downloaded(QStringLiteral("downloaded"));
         OpenCommand(*m_window);
         QCOMPARE(boxes.texts, QStringList { ResText(1070) });
-        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(dialogs.fileChoices.isEmpty());
         QCOMPARE(appState().DataUnsaved, FlagTrue);
     }
     {
@@ -602,7 +566,7 @@ void tst_DocumentCommands::openFileSkipsTheDialog()
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("unsaved"));
     OpenFileCommand(*m_window, source);
     QCOMPARE(boxes.texts, (QStringList { ResText(1070), ResText(1070) }));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(dialogs.fileChoices.isEmpty());
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("given\r\n"));
     QCOMPARE(appState().CurrentFile, native(source));
 }
@@ -623,7 +587,7 @@ void tst_DocumentCommands::closeReturnsToTheStartState()
     QCOMPARE(appState().WorkDir, QStringLiteral("/last/dir/"));
     // A later Save cannot write the empty view over a protocol.
     QVERIFY(!SaveCommand(*m_window));
-    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(dialogs.fileChoices.isEmpty());
 }
 
 void tst_DocumentCommands::closeAsksAboutUnsavedText()

@@ -6,9 +6,19 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
+
+namespace {
+int px(int twips)
+{
+    return qRound(twips * 96.0 / 1440);
+}
+} // namespace
 
 class tst_ProtocolView : public QObject
 {
@@ -24,6 +34,8 @@ private slots:
     void shiftEnterBreaksALine();
     void clear();
     void failuresAreReported();
+    void wrapsAtItsRightMargin_data();
+    void wrapsAtItsRightMargin();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -159,6 +171,51 @@ void tst_ProtocolView::failuresAreReported()
     QCOMPARE(unencodable, std::optional<qsizetype>(0));
     QVERIFY(!m_view->saveToFile(path("out.txt"), &error));
     QVERIFY(!QFileInfo::exists(path("out.txt")));
+}
+
+// Lines wrap at the right margin (9000 twips, as the main window sets it),
+// not at the edge of the narrower view, which scrolls sideways instead.
+void tst_ProtocolView::wrapsAtItsRightMargin_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("visualLines");
+    // Qt lays the lines out to the viewport's width again when the wrap mode
+    // is set and when the width changes: the margin must hold after both
+    // (see documents/fixedwrapwidth.cpp).
+    QTest::addColumn<bool>("relaidOut");
+    QTest::newRow("72 characters: one line") << 72 << 1 << false;
+    QTest::newRow("120 characters: wraps once") << 120 << 2 << false;
+    QTest::newRow("120 characters, wrap mode set and view resized after loading") << 120 << 2 << true;
+}
+
+void tst_ProtocolView::wrapsAtItsRightMargin()
+{
+    QFETCH(int, length);
+    ProtocolView view;
+    view.setRightMargin(px(9000));
+    view.resize(px(6400), px(5000)); // as wide as in the main window's default size
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setPlainText(QString(length, QLatin1Char('x')));
+    QTest::qWait(0);
+    QFETCH(bool, relaidOut);
+    if (relaidOut) {
+        view.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        view.resize(px(6000), px(5000));
+        QTest::qWait(0);
+    }
+    const QTextLayout *layout = view.document()->firstBlock().layout();
+    QTEST(layout->lineCount(), "visualLines");
+    // The first visual line reaches past the view's edge, up to the margin.
+    const qreal firstLine = layout->lineAt(0).naturalTextWidth();
+    QVERIFY2(firstLine > view.viewport()->width() && firstLine <= px(9000), qPrintable(QString::number(firstLine)));
+    if (layout->lineCount() > 1) {
+        const qreal charWidth = QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('x'));
+        QVERIFY(firstLine + charWidth > px(9000));
+    }
+    // Wider than the view's text area: it scrolls sideways.
+    QVERIFY(view.viewport()->width() < px(9000));
+    QVERIFY(view.horizontalScrollBar()->maximum() > 0);
 }
 
 ORLO_TEST_MAIN(tst_ProtocolView)

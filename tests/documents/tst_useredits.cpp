@@ -2,14 +2,15 @@
 // cannot be protocols are asked about before they replace anything, and a
 // protocol file dropped on the window opens. Everything goes through the
 // shown window, with real keys on the focused widget.
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
 #include "documents/documentcommands.h"
-#include "documents/documentstate.h"
-#include "documents/protocolfiledialog.h"
+#include "documents/documentsnapshot.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
@@ -30,7 +31,8 @@
 #include <functional>
 
 namespace {
-// Answers each message box with the next queued button, recording its text.
+// Answers each message box with the next queued button (Cancel when none is
+// queued), recording its text.
 class Boxes : public QObject
 {
 public:
@@ -38,37 +40,34 @@ public:
     QList<QMessageBox::StandardButton> answers;
     int underBusyCursor = 0; // questions asked while the wait cursor showed
 
-    Boxes()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            texts << box->text();
-            underBusyCursor += QGuiApplication::overrideCursor() ? 1 : 0;
-            box->button(answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst())->click();
-        });
-        m_timer.start(5);
-    }
+    Boxes() { answerNextBox(); }
 
 private:
-    QTimer m_timer;
+    void answerNextBox()
+    {
+        answerNextWindow<QMessageBox>(
+            [this](QMessageBox &box) {
+                texts << box.text();
+                underBusyCursor += QGuiApplication::overrideCursor() ? 1 : 0;
+                box.button(answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst())->click();
+                answerNextBox();
+            },
+            nullptr, this, -1);
+    }
 };
 
 // Answers the file dialogs with the queued paths; none left cancels.
-struct Dialogs
+struct Dialogs : FakeDesktop
 {
     QStringList answers;
     int shown = 0;
     Dialogs()
     {
-        ProtocolFileDialog::setHookForTesting([this](const ProtocolFileDialog &) {
+        answerFile = [this](const FileChoice &) {
             ++shown;
             return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
+        };
     }
-    ~Dialogs() { ProtocolFileDialog::setHookForTesting({}); }
 };
 
 QWidget *focused()
@@ -342,7 +341,7 @@ void tst_UserEdits::openCheck()
     put(path("file.qvl"), bytes);
     openProtocol("before.qvl", "what was there\r\n");
     put(WorkingFile(), "working file before");
-    const DocumentState before = documentState(*m_window);
+    const DocumentSnapshot before = documentSnapshot(*m_window);
 
     Boxes boxes;
     boxes.answers << QMessageBox::No << QMessageBox::Yes;
@@ -357,7 +356,7 @@ void tst_UserEdits::openCheck()
     }
     // No: everything stays as it was.
     QCOMPARE(boxes.texts, QStringList { question });
-    QVERIFY(documentState(*m_window) == before);
+    QVERIFY(documentSnapshot(*m_window) == before);
     QCOMPARE(contentOf(WorkingFile()), QByteArray("working file before"));
     // Yes: the file is opened all the same.
     trigger("mnuFileOpen");
@@ -420,7 +419,7 @@ void tst_UserEdits::plainTextFileOpensAsText()
     put(path("protocol.txt"), bytes);
     openProtocol("before.qvl", "what was there\r\n");
     put(WorkingFile(), "working file before");
-    const DocumentState before = documentState(*m_window);
+    const DocumentSnapshot before = documentSnapshot(*m_window);
     const auto openTheFile = [&] {
         Dialogs dialogs;
         dialogs.answers << path("protocol.txt");
@@ -444,7 +443,7 @@ void tst_UserEdits::plainTextFileOpensAsText()
     boxes.answers << QMessageBox::No;
     openTheFile();
     QTRY_COMPARE(boxes.texts, QStringList { ResText(1190) });
-    QVERIFY(documentState(*m_window) == before);
+    QVERIFY(documentSnapshot(*m_window) == before);
     QCOMPARE(contentOf(WorkingFile()), QByteArray("working file before"));
 
     // Yes: the file's own text, unsaved, with no file name.

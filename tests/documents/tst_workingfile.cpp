@@ -1,4 +1,4 @@
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 #include "common/testenv.h"
 #include "documents/cp1252.h"
 #include "documents/workingfile.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A DownloadPort that answers reads from a script, and a clock that moves
 // only when the download waits: a poll or a 3 s silence costs no real time.
-#include "download/downloadport.h"
+#include "serial/downloadport.h"
 #include "download/pollwaiter.h"
 
 #include <QByteArray>

@@ -1,9 +1,12 @@
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "download/dataload.h"
@@ -22,23 +25,26 @@
 
 namespace {
 // Hands the command a scripted port (or an open failure) and records what
-// the user would have been told.
-class RecordingHooks : public DownloadHooks
+// the user would have been told; the unsaved-data question shows for real.
+class RecordingHooks : public DownloadLine, public FakeDesktop
 {
 public:
-    std::unique_ptr<DownloadPort> openPort(
-        const QString &portName, const QString &parameters, OpenError &error) override
+    RecordingHooks()
+    {
+        takeWarnings([this](const QString &text) { warnings.append(text); });
+    }
+
+    SerialHandle openPort(const QString &portName, const QString &parameters, OpenError &error) override
     {
         ++opens;
         openedPort = portName;
         openedParameters = parameters;
         if (failure != OpenFailure::None) {
             error.kind = failure;
-            return nullptr;
+            return InvalidPortHandle;
         }
-        return std::make_unique<ClosingPort>(port, closes);
+        return new ClosingPort(port, closes);
     }
-    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
 
     ScriptedPort port; // answers at once, time-outs included
     OpenFailure failure = OpenFailure::None;
@@ -69,21 +75,6 @@ private:
     };
 };
 
-// Runs `act` on the download window once it shows.
-void whenDataLoadShows(std::function<void(DataLoad &)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *window = qobject_cast<DataLoad *>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            act(*window);
-        }
-    });
-    timer->start();
-}
-
 // Esc as the user presses it: to the focused control, or to the window when
 // nothing in it has the focus (a disabled Cancel gives it up).
 void pressEsc(QWidget &window)
@@ -95,10 +86,7 @@ void pressEsc(QWidget &window)
 // Answers the unsaved-data question with the given button.
 void answerQuestion(QMessageBox::StandardButton answer)
 {
-    QTimer::singleShot(0, [answer] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->button(answer)->click();
-    });
+    answerNextWindow<QMessageBox>([answer](QMessageBox &box) { box.button(answer)->click(); });
 }
 
 } // namespace
@@ -158,9 +146,7 @@ void tst_DownloadCommand::cleanup()
 void tst_DownloadCommand::presetView()
 {
     m_window->textView().setPlainText(QStringLiteral("earlier text"));
-    appState().DataUnsaved = FlagFalse;
-    appState().NoData = FlagFalse;
-    m_window->setDocumentPanel(QStringLiteral("/some/file.qvl"));
+    m_window->document().loadedFromFile(QStringLiteral("/some/file.qvl"));
 }
 
 void tst_DownloadCommand::verifyViewUntouched()
@@ -310,7 +296,7 @@ void tst_DownloadCommand::cancelWhilePolling()
     QVERIFY(writeWorkingFile("left by an earlier command\r\n"));
     bool cancelEnabled = false;
     bool clickedAfterEsc = false;
-    whenDataLoadShows([&](DataLoad &window) {
+    answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         cancelEnabled = cancel->isEnabled();
         QTimer::singleShot(300, cancel, [&, cancel] {
@@ -357,7 +343,7 @@ void tst_DownloadCommand::cancelKeepsTheDocumentState()
     appState().NoData = noData;
     if (dataUnsaved == FlagTrue)
         answerQuestion(QMessageBox::No);
-    whenDataLoadShows([](DataLoad &window) {
+    answerNextWindow<DataLoad>([](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         QTimer::singleShot(200, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
     });
@@ -384,7 +370,7 @@ void tst_DownloadCommand::cancelDuringTheReadOfAStart()
         }
     };
     bool cancelWasEnabled = false;
-    whenDataLoadShows([&](DataLoad &window) {
+    answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         auto *poll = new QTimer(&window);
         connect(poll, &QTimer::timeout, cancel, [&, cancel, poll] {
@@ -427,7 +413,7 @@ void tst_DownloadCommand::whileReceiving()
     };
     QString shownWhileHeld, shownAtTheEnd;
     bool emptyWhilePolling = false, cancelEnabled = true, openAfterEsc = false;
-    whenDataLoadShows([&](DataLoad &window) {
+    answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *label = window.findChild<QLabel *>("Label2");
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
         emptyWhilePolling = label->text().isEmpty();
@@ -481,7 +467,8 @@ void tst_DownloadCommand::windowsDrawTheirOwnIntervals()
     QSet<qint32> intervals;
     for (int n = 0; n < 6; ++n) {
         FirstTimeout port;
-        DataLoad window(port, m_window.get());
+        appState().PortHandle = &port;
+        DataLoad window(m_window.get());
         QTRY_VERIFY(port.first != 0);
         QVERIFY(port.first >= 100 && port.first <= 149);
         intervals.insert(port.first);
@@ -564,8 +551,10 @@ void tst_DownloadCommand::unsavedText()
 void tst_DownloadCommand::windowDesign()
 {
     ScriptedPort port; // never answers
-    DataLoad window(port, m_window.get());
-    QVERIFY(window.isReady());
+    appState().LastDownload = {};
+    appState().PortHandle = &port;
+    DataLoad window(m_window.get());
+    QCOMPARE(appState().LastDownload.end, DownloadReport::End::NotEnded); // polling, not refused
     QCOMPARE(window.windowTitle(), ResText(1068));
     QCOMPARE(window.size(), QSize(315, 137));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -599,7 +588,8 @@ void tst_DownloadCommand::windowDesign()
     QCOMPARE(received->text(), QString());
     pressEsc(window);
     QTRY_VERIFY(!window.isVisible());
-    QCOMPARE(window.result().outcome, DownloadOutcome::Cancelled);
+    QCOMPARE(appState().LastDownload.end, DownloadReport::End::Ended);
+    QCOMPARE(appState().LastDownload.outcome, DownloadOutcome::Cancelled);
 }
 
 ORLO_TEST_MAIN(tst_DownloadCommand)

@@ -1,9 +1,11 @@
 // Downloads through a pseudo-terminal, with the simulated controller at the
 // other end and the real port layer in between.
-#include "app/apppaths.h"
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/apppaths.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
@@ -44,11 +46,14 @@ public:
     }
 };
 
-// The real port; message boxes recorded instead of shown.
-class MessageRecorder : public DownloadHooks
+// The real port; warnings recorded instead of shown.
+class MessageRecorder : public DownloadLine, public FakeDesktop
 {
 public:
-    void showWarning(QWidget &, const QString &text) override { warnings.append(text); }
+    MessageRecorder()
+    {
+        takeWarnings([this](const QString &text) { warnings.append(text); });
+    }
     QStringList warnings;
 };
 

@@ -1,6 +1,6 @@
 // The download window's progress line in each language, numbers as the
 // language writes them.
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "download/receivedtext.h"
 #include "i18n/stringtable.h"

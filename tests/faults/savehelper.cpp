@@ -2,7 +2,7 @@
 // the code the Save command uses, until it is killed. Before and after each
 // save it says so on stdout:
 //   orlo_savehelper <protocol file> <working-file directory>
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 #include "documents/protocolfile.h"
 #include "faults/largeprotocol.h"
 

@@ -1,10 +1,11 @@
 // Download against a line or a disk that fails, through the command's real
 // message boxes, read word for word in German: a missing port, a port in use,
 // a controller that hangs up part way, and a working file that fills the disk.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
 #include "archive/archivesettings.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/messageboxes.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
@@ -15,7 +16,6 @@
 #include "download/scriptedport.h"
 #include "download/simulatedcontroller.h"
 #include "faults/filesizelimit.h"
-#include "faults/messageboxes.h"
 #include "i18n/stringtable.h"
 #include "serial/serialinit.h"
 
@@ -38,16 +38,16 @@ const QString EarlierText = QStringLiteral("earlier text");
 using Controller = SimulatedController;
 
 // The real command with a scripted line: every read answers at once.
-class ScriptedLine : public DownloadHooks
+class ScriptedLine : public DownloadLine
 {
 public:
     explicit ScriptedLine(QByteArray protocol)
         : m_protocol(std::move(protocol))
     {
     }
-    std::unique_ptr<DownloadPort> openPort(const QString &, const QString &, OpenError &) override
+    SerialHandle openPort(const QString &, const QString &, OpenError &) override
     {
-        auto port = std::make_unique<ScriptedPort>();
+        auto *port = new ScriptedPort;
         port->answerBytes(m_protocol);
         return port;
     }

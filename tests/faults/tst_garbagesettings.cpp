@@ -1,11 +1,11 @@
 // A settings file damaged as a whole, or edited by hand: the program still
 // starts, with the defaults for whatever it cannot read, and its next write
 // leaves a sound file behind.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/portsettings.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
-#include "download/downloadsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +90,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QVERIFY(window.close());
         }
-        QCOMPARE(downloadPortName() + QLatin1Char(':') + downloadParameters(), download);
+        QCOMPARE(
+            portNameInForce() + QLatin1Char(':') + lineParametersInForce(SettingKeys::DownloadParameters), download);
         // The placement written on closing is read back as written.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orlo-Stelvo", "Orlo-Stelvo");
         QCOMPARE(settings.status(), QSettings::NoError);

@@ -1,18 +1,19 @@
 // Save against targets that refuse it: a read-only protocol file or
 // directory, a disk that fills up, and a FIFO that nobody reads. The user reads why, in German here,
 // and the old protocol, the text and the document state stay as they were.
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
+#include "common/fakedesktop.h"
+#include "common/messageboxes.h"
 #include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "documents/documentcommands.h"
+#include "documents/documentsnapshot.h"
 #include "documents/documentstate.h"
-#include "documents/protocolfiledialog.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "faults/filesizelimit.h"
-#include "faults/messageboxes.h"
 #include "faults/readonlyguard.h"
 #include "i18n/stringtable.h"
 
@@ -59,13 +60,12 @@ QString protocolText(qsizetype size)
 }
 
 // The Save dialog answers with one path.
-struct SaveDialogAnswer
+struct SaveDialogAnswer : FakeDesktop
 {
     explicit SaveDialogAnswer(const QString &path)
     {
-        ProtocolFileDialog::setHookForTesting([path](const ProtocolFileDialog &) { return path; });
+        answerFile = [path](const FileChoice &) { return path; };
     }
-    ~SaveDialogAnswer() { ProtocolFileDialog::setHookForTesting({}); }
 };
 
 // Becomes a FIFO's reader only after a while, unless dismissed first: a Save
@@ -116,7 +116,7 @@ private slots:
     void fifoWithoutReader();
 
 private:
-    DocumentState state() const;
+    DocumentSnapshot state() const;
     // Text as after a download, saved earlier as `/earlier/file.qvl`.
     void downloaded(const QString &text);
     // Saves to `target`, expecting the one message `message` with the
@@ -149,25 +149,22 @@ void tst_SaveFaults::cleanup()
     m_dir.reset();
 }
 
-DocumentState tst_SaveFaults::state() const
+DocumentSnapshot tst_SaveFaults::state() const
 {
-    return documentState(*m_window);
+    return documentSnapshot(*m_window);
 }
 
 void tst_SaveFaults::downloaded(const QString &text)
 {
     m_window->textView().setPlainText(text);
-    AppState &s = appState();
-    s.NoData = FlagFalse;
-    s.DataUnsaved = FlagTrue;
-    s.CurrentFile = QStringLiteral("/earlier/file.qvl");
-    s.WorkDir = QStringLiteral("/earlier/");
-    m_window->setDocumentPanel(QStringLiteral("/earlier/file.qvl"));
+    // A protocol opened from a file, then changed.
+    m_window->document().loadedFromFile(QStringLiteral("/earlier/file.qvl"));
+    m_window->document().edited(true);
 }
 
 void tst_SaveFaults::saveFails(const QString &target, const QString &message, QString *reason)
 {
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     SaveDialogAnswer dialog(target);
     MessageBoxes boxes;
 
@@ -254,7 +251,7 @@ void tst_SaveFaults::fifoWithoutReader()
     QVERIFY(makeFifo(fifo));
     downloaded(protocolText(1000));
     const QString text = m_window->textView().wholeText();
-    const DocumentState before = state();
+    const DocumentSnapshot before = state();
     SaveDialogAnswer dialog(fifo);
     MessageBoxes boxes;
     {

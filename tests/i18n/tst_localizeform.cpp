@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
@@ -31,7 +31,7 @@ struct TestWindow
     QLineEdit *textBox;
     QAction *menuTitle, *menuItem, *separator, *about, *toolButton;
     QTabBar *tabs;
-    QStandardItemModel model{1, 2};
+    QStandardItemModel model { 1, 2 };
     QTableView *list;
 
     TestWindow()
@@ -92,13 +92,18 @@ private slots:
     void eachKindInEachLanguage_data()
     {
         QTest::addColumn<int>("offset");
-        QTest::addColumn<QStringList>("expected"); // caption, label, button, button tip, frame, option, menu title, item, about, tool tip, tab, tab tip, header
+        QTest::addColumn<QStringList>("expected"); // caption, label, button, button tip, frame, option, menu title,
+                                                   // item, about, tool tip, tab, tab tip, header
         QTest::newRow("English") << 0
-            << QStringList{"Print data", "Company:", "Cancel", "OK", "Print", "All", "File", "Open", "Info ", "Download", "All", "Selected", "Date:"};
+                                 << QStringList { "Print data", "Company:", "Cancel", "OK", "Print", "All", "File",
+                                        "Open", "Info ", "Download", "All", "Selected", "Date:" };
         QTest::newRow("German") << 1000
-            << QStringList{"Daten drucken", "Firmenname:", "Abbrechen", "OK", "Drucken", "Alle", "Datei", "Öffnen", "Info", "Laden", "Alle", "Markierung", "Datum:"};
+                                << QStringList { "Daten drucken", "Firmenname:", "Abbrechen", "OK", "Drucken", "Alle",
+                                       "Datei", "Öffnen", "Info", "Laden", "Alle", "Markierung", "Datum:" };
         QTest::newRow("Spanish") << 2000
-            << QStringList{"Imprimir datos", "Empresa:", "Cancelar", "Aceptar", "Imprimir", "Todo", "Archivo", "Abrir", "Acerca de", "Descargar", "Todo", "Seleccionado", "Fecha:"};
+                                 << QStringList { "Imprimir datos", "Empresa:", "Cancelar", "Aceptar", "Imprimir",
+                                        "Todo", "Archivo", "Abrir", "Acerca de", "Descargar", "Todo", "Seleccionado",
+                                        "Fecha:" };
     }
     void eachKindInEachLanguage()
     {
@@ -107,10 +112,10 @@ private slots:
         appState().LangOffset = qint16(offset);
         TestWindow w;
         LocalizeForm(w.window);
-        const QStringList actual{w.window.windowTitle(), w.label->text(), w.button->text(), w.button->toolTip(),
-                                 w.frame->title(), w.option->text(), w.menuTitle->text(), w.menuItem->text(),
-                                 w.about->text(), w.toolButton->toolTip(), w.tabs->tabText(0), w.tabs->tabToolTip(0),
-                                 w.model.headerData(0, Qt::Horizontal).toString()};
+        const QStringList actual { w.window.windowTitle(), w.label->text(), w.button->text(), w.button->toolTip(),
+            w.frame->title(), w.option->text(), w.menuTitle->text(), w.menuItem->text(), w.about->text(),
+            w.toolButton->toolTip(), w.tabs->tabText(0), w.tabs->tabToolTip(0),
+            w.model.headerData(0, Qt::Horizontal).toString() };
         QCOMPARE(actual, expected);
     }
 

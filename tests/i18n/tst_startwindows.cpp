@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "dialogs/frmabout.h"
 #include "i18n/frmlanguage.h"
@@ -25,11 +25,23 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("noticeLines");
-        QTest::newRow("start-up, English") << 0 << "Info Orlo-Stelvo" << "Orlo-Stelvo" << "Version: 2.03 - 01.2007" << "OK" << 8;
-        QTest::newRow("German") << 1000 << "Info Orlo-Stelvo" << "Orlo-Stelvo" << "Version: 2.03 - 01.2007" << "OK" << 8;
-        QTest::newRow("Spanish") << 2000 << "Acerca de Orlo-Stelvo" << "Orlo-Stelvo" << "Versión: 2.02 - 01.2007" << "Aceptar" << 8;
+        QTest::newRow("start-up, English") << 0 << "Info Orlo-Stelvo"
+                                           << "Orlo-Stelvo"
+                                           << "Version: 2.03 - 01.2007"
+                                           << "OK" << 8;
+        QTest::newRow("German") << 1000 << "Info Orlo-Stelvo"
+                                << "Orlo-Stelvo"
+                                << "Version: 2.03 - 01.2007"
+                                << "OK" << 8;
+        QTest::newRow("Spanish") << 2000 << "Acerca de Orlo-Stelvo"
+                                 << "Orlo-Stelvo"
+                                 << "Versión: 2.02 - 01.2007"
+                                 << "Aceptar" << 8;
         // Italian has no title and notice: the design texts stay.
-        QTest::newRow("Italian") << 3000 << "Info Orlo-Stelvo" << "Quarnel Stelvo" << "Versione: 2.02 - 01.2007" << "OK" << 1;
+        QTest::newRow("Italian") << 3000 << "Info Orlo-Stelvo"
+                                 << "Quarnel Stelvo"
+                                 << "Versione: 2.02 - 01.2007"
+                                 << "OK" << 1;
     }
     void aboutInEachLanguage()
     {
@@ -96,13 +108,13 @@ private slots:
         frmLanguage chooser;
         QStringList texts;
         int lastY = -1;
-        for (const char *name : {"Deutsch", "English", "Command1", "Command2"}) {
+        for (const char *name : { "Deutsch", "English", "Command1", "Command2" }) {
             auto *button = chooser.findChild<QPushButton *>(name);
             QVERIFY(button->y() > lastY);
             lastY = button->y();
             texts << button->text();
         }
-        QCOMPARE(texts, (QStringList{"Deutsch", "English", "Español", "Italiano"}));
+        QCOMPARE(texts, (QStringList { "Deutsch", "English", "Español", "Italiano" }));
         QCOMPARE(chooser.focusWidget(), chooser.findChild<QPushButton *>("Deutsch"));
     }
 

@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "i18n/localizenumber.h"
 #include "i18n/stringtable.h"
@@ -17,7 +17,7 @@ private slots:
         // plus our own texts from 1082 on in all four languages.
         int original = 0;
         for (int base = 1000; base <= 1081; ++base)
-            for (int offset : {0, 1000, 2000, 3000})
+            for (int offset : { 0, 1000, 2000, 3000 })
                 original += StringTable::builtIn().text(base + offset).has_value();
         QCOMPARE(original, 157);
     }

@@ -1,6 +1,6 @@
 // Prints where the program keeps its working file when run from the directory
 // this file is copied to; the package test runs it beside the installed program.
-#include "app/apppaths.h"
+#include "base/apppaths.h"
 
 #include <QCoreApplication>
 #include <cstdio>

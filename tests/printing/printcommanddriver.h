@@ -2,6 +2,8 @@
 // Drives the Print command offscreen: a desktop whose file dialog and message
 // boxes answer from the test, a hand on the print options dialog while it is
 // open, and readers for the PDF that comes out.
+#include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "printing/dataprint.h"
 #include "printing/printcommand.h"
 #include "printing/printingsurface.h"
@@ -15,7 +17,9 @@
 #include <QTimer>
 #include <functional>
 
-class TestDesktop : public PrintDesktop
+// The printers and the PDF file's dialog as the test sets them; the messages
+// are recorded and confirmed.
+class TestDesktop : public FakeDesktop
 {
 public:
     // The surface the command gets; a real one unless a test sets its own.
@@ -24,16 +28,20 @@ public:
     int pdfFileAsked = 0;
     QStringList messages;
 
-    std::shared_ptr<PrintingSurface> makeSurface() override
+    TestDesktop()
     {
-        return surface ? surface : std::make_shared<QPrinterSurface>();
+        answerSurface = [this]() -> std::shared_ptr<PrintingSurface> {
+            return surface ? surface : std::make_shared<QPrinterSurface>();
+        };
+        answerFile = [this](const FileChoice &) {
+            ++pdfFileAsked;
+            return pdfFileAnswer;
+        };
+        answerBox = [this](const Box &box) -> std::optional<QMessageBox::StandardButton> {
+            messages << box.text;
+            return QMessageBox::Ok;
+        };
     }
-    QString askPdfFileName(QWidget &) override
-    {
-        ++pdfFileAsked;
-        return pdfFileAnswer;
-    }
-    void showMessage(QWidget &, const QString &text) override { messages << text; }
 };
 
 // What the test does in the dialog; it ends by pressing a button.
@@ -43,15 +51,13 @@ using DialogHand = std::function<void(DataPrint &)>;
 template <typename Window> bool runPrintCommand(Window &window, const DialogHand &hand)
 {
     bool opened = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *dialog = qobject_cast<DataPrint *>(QApplication::activeModalWidget())) {
+    QObject watch; // the answer goes with the command
+    answerNextWindow<DataPrint>(
+        [&](DataPrint &dialog) {
             opened = true;
-            hand(*dialog);
-        }
-    });
-    timer.start(0);
+            hand(dialog);
+        },
+        nullptr, &watch, -1);
     PrintCommand(window);
     QCoreApplication::processEvents();
     return opened;

@@ -18,6 +18,7 @@ private slots:
     void switchTo();
 };
 
+// The first Print command of a run.
 void tst_CurrentPrinter::startWith_data()
 {
     QTest::addColumn<QString>("systemDefault");
@@ -36,22 +37,20 @@ void tst_CurrentPrinter::startWith()
     QFETCH(QStringList, installed);
     QFETCH(QString, name);
     QFETCH(bool, pdf);
-    CurrentPrinter printer;
-    printer.startWith(systemDefault, installed, Pdf);
-    QCOMPARE(printer.name(), name);
-    QCOMPARE(printer.isPdfFile(), pdf);
+    const QString printer = printerInForce(QString(), systemDefault, installed, Pdf);
+    QCOMPARE(printer, name);
+    QCOMPARE(isPdfFile(printer, installed, Pdf), pdf);
 }
 
 void tst_CurrentPrinter::startsOncePerRun()
 {
-    resetCurrentPrinter();
-    currentPrinter().startWith(QStringLiteral("Laser"), { "Laser", "Ink" }, Pdf);
-    currentPrinter().switchTo(QStringLiteral("Ink"), { "Laser", "Ink" }, Pdf);
+    const QStringList installed { "Laser", "Ink" };
+    QString chosen = printerInForce(QString(), QStringLiteral("Laser"), installed, Pdf);
+    chosen = printerAfterChoice(chosen, QStringLiteral("Ink"), installed, Pdf);
     // The next command starts from the printer chosen last, not the default.
-    currentPrinter().startWith(QStringLiteral("Laser"), { "Laser", "Ink" }, Pdf);
-    QCOMPARE(currentPrinter().name(), QStringLiteral("Ink"));
-    resetCurrentPrinter();
-    QVERIFY(!currentPrinter().isStarted());
+    QCOMPARE(printerInForce(chosen, QStringLiteral("Laser"), installed, Pdf), QStringLiteral("Ink"));
+    // A new run (nothing chosen yet) starts with the default again.
+    QCOMPARE(printerInForce(QString(), QStringLiteral("Laser"), installed, Pdf), QStringLiteral("Laser"));
 }
 
 void tst_CurrentPrinter::switchTo_data()
@@ -78,11 +77,11 @@ void tst_CurrentPrinter::switchTo()
     QFETCH(QString, wanted);
     QFETCH(QString, name);
     QFETCH(bool, pdf);
-    CurrentPrinter printer;
-    printer.startWith(QStringLiteral("Laser"), { "Laser", "Ink" }, Pdf);
-    printer.switchTo(wanted, { "Laser", "Ink" }, Pdf);
-    QCOMPARE(printer.name(), name);
-    QCOMPARE(printer.isPdfFile(), pdf);
+    const QStringList installed { "Laser", "Ink" };
+    const QString current = printerInForce(QString(), QStringLiteral("Laser"), installed, Pdf);
+    const QString printer = printerAfterChoice(current, wanted, installed, Pdf);
+    QCOMPARE(printer, name);
+    QCOMPARE(isPdfFile(printer, installed, Pdf), pdf);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_CurrentPrinter)

@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/drawntext.h"
 #include "common/testenv.h"
 #include "i18n/stringtable.h"

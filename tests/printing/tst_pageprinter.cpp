@@ -1,4 +1,4 @@
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "printing/fakesurface.h"
 #include "printing/pageprinter.h"

@@ -1,5 +1,5 @@
-#include "app/appstate.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "i18n/stringtable.h"
 #include "printing/pagetexts.h"

@@ -1,12 +1,12 @@
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
+#include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
 #include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
-#include "printing/currentprinter.h"
 #include "printing/fakesurface.h"
 #include "printing/pagetexts.h"
 #include "printing/printcommanddriver.h"
@@ -121,16 +121,13 @@ void tst_PrintCommand::initTestCase()
 void tst_PrintCommand::init()
 {
     resetAppState();
-    resetCurrentPrinter();
     TestEnvironment::clearSettings();
     m_desktop = new TestDesktop;
-    setPrintDesktop(m_desktop);
     m_window = new frmMain;
 }
 
 void tst_PrintCommand::cleanup()
 {
-    setPrintDesktop(nullptr);
     delete m_window;
     delete m_desktop;
     m_fake.reset();
@@ -301,7 +298,7 @@ void tst_PrintCommand::cancelPrintsNothing()
     }));
     QVERIFY(m_fake->calls.isEmpty());
     QCOMPARE(workingFileBytes(), Sentinel);
-    QCOMPARE(currentPrinter().name(), QStringLiteral("Laser"));
+    QCOMPARE(appState().PrinterName, QStringLiteral("Laser"));
     QVERIFY(m_desktop->messages.isEmpty());
 }
 
@@ -377,8 +374,17 @@ void tst_PrintCommand::pdfFileDialogCancelled()
     useFakePrinters();
     writeSentinel();
     m_window->textView().setPlainText(QStringLiteral("text"));
+    m_window->document().loadedFromFile(QStringLiteral("/protocols/weld 12.qvl"));
     QVERIFY(runPrintCommand(*m_window, choose(QStringLiteral("PDF file"))));
     QCOMPARE(m_desktop->pdfFileAsked, 1);
+    // A save dialog for a PDF file, in the folder of the protocol, named after it.
+    const FileChoice &asked = m_desktop->fileChoices.constFirst();
+    QCOMPARE(asked.kind, FileChoice::Kind::Save);
+    QCOMPARE(asked.title, ResText(1091));
+    QCOMPARE(asked.directory, QStringLiteral("/protocols/"));
+    QCOMPARE(asked.filter, ResText(1094));
+    QCOMPARE(asked.defaultSuffix, QStringLiteral("pdf"));
+    QCOMPARE(asked.proposedName, QStringLiteral("weld 12.pdf"));
     QVERIFY(m_fake->calls.isEmpty());
     QCOMPARE(workingFileBytes(), Sentinel);
     QVERIFY(m_desktop->messages.isEmpty());

@@ -3,8 +3,8 @@
 // socket there) with a cups-pdf queue, so the system's printing is left alone;
 // the PDF that cups-pdf writes is the printout. Skipped where no such server
 // can run (not root, CUPS or cups-pdf missing).
-#include "app/appstate.h"
 #include "app/frmmain.h"
+#include "base/appstate.h"
 #include "common/testenv.h"
 #include "documents/protocolview.h"
 #include "printing/currentprinter.h"
@@ -149,7 +149,6 @@ void tst_PrintCups::cleanupTestCase()
 void tst_PrintCups::printsTwoPagesThroughCups()
 {
     TestDesktop desktop;
-    setPrintDesktop(&desktop);
     frmMain window;
     QStringList lines;
     for (int i = 1; i <= 67; ++i)
@@ -165,7 +164,6 @@ void tst_PrintCups::printsTwoPagesThroughCups()
         preselected = combo->currentText();
         pressOk()(dialog);
     });
-    setPrintDesktop(nullptr);
 
     QVERIFY(opened);
     QCOMPARE(entries, (QStringList { m_queue, "PDF file" }));

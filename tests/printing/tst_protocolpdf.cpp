@@ -1,8 +1,8 @@
 // orlo-stelvo-qvl pdf against the Print command: the same pages, lines and
 // page texts for the same protocol, without a display.
-#include "app/appstate.h"
 #include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/cp1252.h"
@@ -11,7 +11,6 @@
 #include "documents/protocolview.h"
 #include "faults/filesizelimit.h"
 #include "i18n/stringtable.h"
-#include "printing/currentprinter.h"
 #include "printing/pagination.h"
 #include "printing/printcommanddriver.h"
 #include "printing/protocolpdf.h"
@@ -87,15 +86,11 @@ void tst_ProtocolPdf::init()
 {
     TestEnvironment::clearSettings();
     resetAppState();
-    resetCurrentPrinter();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void tst_ProtocolPdf::cleanup()
-{
-    setPrintDesktop(nullptr);
-}
+void tst_ProtocolPdf::cleanup() { }
 
 Run tst_ProtocolPdf::run(const QStringList &arguments, const QString &language)
 {
@@ -169,7 +164,6 @@ void tst_ProtocolPdf::sameAsPrintCommand()
     OpenFileCommand(window, path("in.qvl"));
     QVERIFY(!window.textView().wholeText().isEmpty());
     TestDesktop desktop;
-    setPrintDesktop(&desktop);
     desktop.pdfFileAnswer = path("printed.pdf");
     QVERIFY(runPrintCommand(window, choose(ResText(1091))));
     QCOMPARE(desktop.messages, QStringList());

@@ -16,7 +16,7 @@
 // as it comes, so a failure may leave a part of it there. Refused before
 // anything is written: an output that is one of the inputs, and for decode
 // an input that does not look like a protocol file, unless --force is given.
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "documents/protocolconverter.h"
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"

@@ -4,7 +4,7 @@
 #include "console.h"
 #include "refusals.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"
 #include "printing/protocolpdf.h"

@@ -3,7 +3,7 @@
 #include "commandline.h"
 #include "console.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "archive/archivereport.h"
 #include "archive/archivesettings.h"
 #include "archive/archiveverifier.h"

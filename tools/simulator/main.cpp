@@ -2,7 +2,7 @@
 // serial line, for trying the program without one. It makes a
 // pseudo-terminal (or opens a given port), prints the device to use as the
 // program's port, and serves the protocol in a text file to the program's polls.
-#include "app/settingsstore.h"
+#include "base/settingsstore.h"
 #include "serial/serialinit.h"
 #include "simulator/controllersimulator.h"
 #include "simulator/portsimulatorlink.h"
@@ -111,40 +111,40 @@ struct Options
 Options readOptions(const QCoreApplication &app)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Plays the welding controller at the other end of a serial line. Prints the device to give the\n"
-        "program as its port, waits for its polls (byte 17) and answers them with the protocol."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays the welding controller at the other end of a serial line. Prints the device to give the\n"
+                       "program as its port, waits for its polls (byte 17) and answers them with the protocol."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("protocol"),
-                                 QStringLiteral("Text file with the protocol; lines holding a form feed are page breaks."));
+        QStringLiteral("Text file with the protocol; lines holding a form feed are page breaks."));
     parser.addOptions({
-        {QStringLiteral("device"), QStringLiteral("Use this serial port instead of a new pseudo-terminal."),
-         QStringLiteral("port")},
-        {QStringLiteral("parameters"), QStringLiteral("Line parameters for --device (default 19200,N,8,1)."),
-         QStringLiteral("text"), QStringLiteral("19200,N,8,1")},
-        {QStringLiteral("link"), QStringLiteral("Also make this symbolic link to the pseudo-terminal."),
-         QStringLiteral("path")},
-        {QStringLiteral("quiet-polls"), QStringLiteral("Leave the first n polls unanswered (default 0)."),
-         QStringLiteral("n"), QStringLiteral("0")},
-        {QStringLiteral("busy-polls"), QStringLiteral("Then answer n polls with byte 34 (default 0)."),
-         QStringLiteral("n"), QStringLiteral("0")},
-        {QStringLiteral("line-end"), QStringLiteral("Line end sent: crlf, lf, cr or lfcr (default crlf)."),
-         QStringLiteral("end"), QStringLiteral("crlf")},
-        {QStringLiteral("page-break"), QStringLiteral("Byte sent for a page break: ff or si (default ff)."),
-         QStringLiteral("byte"), QStringLiteral("ff")},
-        {QStringLiteral("page-marker"), QStringLiteral("A line that is exactly this text is a page break too."),
-         QStringLiteral("text")},
-        {QStringLiteral("inject"), QStringLiteral("Bytes sent in the middle of every text line, e.g. 0,9,27,255."),
-         QStringLiteral("list")},
-        {QStringLiteral("rate"), QStringLiteral("Bytes per second; 0 as fast as possible (default 0)."),
-         QStringLiteral("n"), QStringLiteral("0")},
-        {QStringLiteral("hang-up-after"), QStringLiteral("Drop the line after n bytes of the protocol."),
-         QStringLiteral("n")},
-        {QStringLiteral("repeat"), QStringLiteral("Serve every later download too, instead of falling silent.")},
-        {QStringLiteral("use-as-port"),
-         QStringLiteral("Store the device as the program's port, so its next download talks to this simulator.")},
-        {QStringLiteral("log"), QStringLiteral("Write the log of polls to this file instead of stderr."),
-         QStringLiteral("file")},
+        { QStringLiteral("device"), QStringLiteral("Use this serial port instead of a new pseudo-terminal."),
+            QStringLiteral("port") },
+        { QStringLiteral("parameters"), QStringLiteral("Line parameters for --device (default 19200,N,8,1)."),
+            QStringLiteral("text"), QStringLiteral("19200,N,8,1") },
+        { QStringLiteral("link"), QStringLiteral("Also make this symbolic link to the pseudo-terminal."),
+            QStringLiteral("path") },
+        { QStringLiteral("quiet-polls"), QStringLiteral("Leave the first n polls unanswered (default 0)."),
+            QStringLiteral("n"), QStringLiteral("0") },
+        { QStringLiteral("busy-polls"), QStringLiteral("Then answer n polls with byte 34 (default 0)."),
+            QStringLiteral("n"), QStringLiteral("0") },
+        { QStringLiteral("line-end"), QStringLiteral("Line end sent: crlf, lf, cr or lfcr (default crlf)."),
+            QStringLiteral("end"), QStringLiteral("crlf") },
+        { QStringLiteral("page-break"), QStringLiteral("Byte sent for a page break: ff or si (default ff)."),
+            QStringLiteral("byte"), QStringLiteral("ff") },
+        { QStringLiteral("page-marker"), QStringLiteral("A line that is exactly this text is a page break too."),
+            QStringLiteral("text") },
+        { QStringLiteral("inject"), QStringLiteral("Bytes sent in the middle of every text line, e.g. 0,9,27,255."),
+            QStringLiteral("list") },
+        { QStringLiteral("rate"), QStringLiteral("Bytes per second; 0 as fast as possible (default 0)."),
+            QStringLiteral("n"), QStringLiteral("0") },
+        { QStringLiteral("hang-up-after"), QStringLiteral("Drop the line after n bytes of the protocol."),
+            QStringLiteral("n") },
+        { QStringLiteral("repeat"), QStringLiteral("Serve every later download too, instead of falling silent.") },
+        { QStringLiteral("use-as-port"),
+            QStringLiteral("Store the device as the program's port, so its next download talks to this simulator.") },
+        { QStringLiteral("log"), QStringLiteral("Write the log of polls to this file instead of stderr."),
+            QStringLiteral("file") },
     });
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -183,7 +183,7 @@ void announce(const QString &device, bool useAsPort)
     QTextStream(stdout) << device << Qt::endl;
     // A pseudo-terminal is not among the ports the settings dialog lists.
     if (useAsPort)
-        WriteSetting(QStringLiteral("ComPort"), device);
+        WriteSetting(SettingKeys::ComPort, device);
 }
 
 } // namespace

@@ -1,8 +1,0 @@
-#include "app/dialogsizing.h"
-
-#include <QWidget>
-
-void fixDialogSize(QWidget &dialog)
-{
-    dialog.setFixedSize(dialog.size());
-}

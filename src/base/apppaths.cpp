@@ -1,0 +1,49 @@
+#include "base/apppaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+QString workingDirOverride;
+
+bool canCreateFilesIn(const QString &dir)
+{
+    // QFileInfo::isWritable() ignores ACLs and read-only mounts; a real file tells.
+    QTemporaryFile probe(dir + QStringLiteral("/.orlo-stelvo-probe-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
+namespace AppPaths {
+
+QString programDir()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+QString workingDir()
+{
+    if (!workingDirOverride.isEmpty())
+        return workingDirOverride;
+    static const QString resolved
+        = chooseWorkingDir(programDir(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return resolved;
+}
+
+QString chooseWorkingDir(const QString &own, const QString &fallback)
+{
+    if (canCreateFilesIn(own))
+        return QDir::cleanPath(own);
+    QDir().mkpath(fallback);
+    return QDir::cleanPath(fallback);
+}
+
+void setWorkingDirForTesting(const QString &dir)
+{
+    workingDirOverride = QDir::cleanPath(dir);
+}
+
+} // namespace AppPaths

@@ -1,0 +1,45 @@
+#pragma once
+// Every key of the settings store, with the value its readers get while the
+// key is absent. Nothing else in the program spells a key.
+//
+//   key             default                 written by / read by
+//   WorkDir         the program's directory main window Unload / Main
+//   MainLeft..      1000, 1000, 6500, 6500  main window Unload / Load (twips)
+//   ComPort         "COM1"                  port settings / panel 2, Download
+//   Parameters      "19200,N,8,1"           port settings / panel 2, port settings
+//                   "19200,N,8,2"           (the same key, as Download reads it)
+//   Secret          ""                      override dialog / panel 2, Download
+//   CpyName, CpyAdd ""                      company details / page header
+//   ArchiveFolder   "" (no archive)         archive settings / Download
+//   ArchiveHead     "" (none yet)           archive log append / verify
+#include <QString>
+
+struct SettingKey
+{
+    const char *name;
+    // Null where the default is known only at run time (WorkDir).
+    const char *defaultText;
+};
+
+namespace SettingKeys {
+inline constexpr SettingKey WorkDir { "WorkDir", nullptr };
+inline constexpr SettingKey MainLeft { "MainLeft", "1000" };
+inline constexpr SettingKey MainTop { "MainTop", "1000" };
+inline constexpr SettingKey MainWidth { "MainWidth", "6500" };
+inline constexpr SettingKey MainHeight { "MainHeight", "6500" };
+inline constexpr SettingKey ComPort { "ComPort", "COM1" };
+// "Parameters" has two defaults: the status bar and the port settings show
+// one, a download runs with the other when the key is absent.
+inline constexpr SettingKey Parameters { "Parameters", "19200,N,8,1" };
+inline constexpr SettingKey DownloadParameters { "Parameters", "19200,N,8,2" };
+inline constexpr SettingKey Secret { "Secret", "" };
+inline constexpr SettingKey CpyName { "CpyName", "" };
+inline constexpr SettingKey CpyAdd { "CpyAdd", "" };
+inline constexpr SettingKey ArchiveFolder { "ArchiveFolder", "" };
+// The newest chain value this computer wrote to the archive log, and its folder.
+inline constexpr SettingKey ArchiveHead { "ArchiveHead", "" };
+} // namespace SettingKeys
+
+// The key's default: its text in the table, or for WorkDir the program's own
+// directory.
+QString settingDefault(const SettingKey &key);

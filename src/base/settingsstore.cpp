@@ -1,0 +1,54 @@
+#include "base/settingsstore.h"
+
+#include <QSettings>
+
+namespace {
+constexpr auto ApplicationName = "Orlo-Stelvo";
+constexpr auto Section = "Settings/";
+
+QSettings store()
+{
+    // Organisation and application share the program's title: on Windows this is
+    // HKEY_CURRENT_USER\Software\Orlo-Stelvo\Orlo-Stelvo, elsewhere
+    // ~/.config/Orlo-Stelvo/Orlo-Stelvo.conf.
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName, ApplicationName);
+}
+} // namespace
+
+QString ReadSetting(const QString &key, const QString &defaultValue)
+{
+    // Only text is ours. A hand-edited file may hold a comma outside quotes,
+    // which reads as a list; a damaged one may hold values of any other kind,
+    // which would read as empty text, so they give the default.
+    const QVariant value = store().value(Section + key);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return value.toStringList().join(QLatin1Char(','));
+    default:
+        return defaultValue;
+    }
+}
+
+QString ReadSetting(const QString &key, int defaultValue)
+{
+    return ReadSetting(key, QString::number(defaultValue));
+}
+
+void WriteSetting(const QString &key, const QString &value)
+{
+    QSettings settings = store();
+    settings.setValue(Section + key, value);
+    settings.sync();
+}
+
+QString ReadSetting(const SettingKey &key)
+{
+    return ReadSetting(QString::fromLatin1(key.name), settingDefault(key));
+}
+
+void WriteSetting(const SettingKey &key, const QString &value)
+{
+    WriteSetting(QString::fromLatin1(key.name), value);
+}

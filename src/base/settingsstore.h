@@ -1,0 +1,16 @@
+#pragma once
+// The per-user settings store: application "Orlo-Stelvo", section "Settings".
+// Every read goes to QSettings afresh, so a value written by one window is seen
+// by the next reader anywhere; nothing is cached here. The keys and their
+// defaults are in base/settingkeys.h.
+#include "base/settingkeys.h"
+
+#include <QString>
+
+QString ReadSetting(const QString &key, const QString &defaultValue);
+QString ReadSetting(const QString &key, int defaultValue);
+void WriteSetting(const QString &key, const QString &value);
+
+// The same with a key of the table and its default.
+QString ReadSetting(const SettingKey &key);
+void WriteSetting(const SettingKey &key, const QString &value);

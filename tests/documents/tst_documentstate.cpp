@@ -1,0 +1,115 @@
+// The one owner of the document's state: each event sets the flags, the file
+// and the folder, and what panel 1 names, whatever came before it.
+#include "base/appstate.h"
+#include "base/settingsstore.h"
+#include "common/testenv.h"
+#include "documents/documentstate.h"
+#include "i18n/stringtable.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+using Event = std::function<void(DocumentState &)>;
+
+const QString Earlier = QStringLiteral("/earlier/weld.qvl");
+} // namespace
+
+Q_DECLARE_METATYPE(Event)
+
+class tst_DocumentState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetAppState();
+        appState().WorkDir = QStringLiteral("/start/");
+    }
+
+    void events_data()
+    {
+        QTest::addColumn<QList<Event>>("events");
+        QTest::addColumn<Flag>("noData");
+        QTest::addColumn<Flag>("dataUnsaved");
+        QTest::addColumn<QString>("currentFile");
+        QTest::addColumn<QString>("workDir");
+        QTest::addColumn<QString>("panel"); // a file's path, or a state word's id
+        QTest::addColumn<bool>("fileEdited");
+
+        const Event started = [](DocumentState &d) { d.started(); };
+        const Event loaded = [](DocumentState &d) { d.loadedFromFile(Earlier); };
+        const Event text = [](DocumentState &d) { d.openedAsText(QStringLiteral("/texts/decoded.txt")); };
+        const Event downloaded = [](DocumentState &d) { d.downloaded(); };
+        const Event saved = [](DocumentState &d) { d.savedAs(QStringLiteral("/saved/out.qvl")); };
+        const Event closed = [](DocumentState &d) { d.closed(); };
+        const Event typed = [](DocumentState &d) { d.edited(true); };
+        const Event emptied = [](DocumentState &d) { d.edited(false); };
+        const QString noData = ResText(1077), notSaved = ResText(1076);
+
+        QTest::newRow("start") << QList { started } << FlagTrue << FlagFalse << ""
+                               << "/start/" << noData << false;
+        QTest::newRow("opened") << QList { started, loaded } << FlagFalse << FlagFalse << Earlier << "/earlier/"
+                                << Earlier << false;
+        QTest::newRow("opened, edited") << QList { started, loaded, typed } << FlagFalse << FlagTrue << Earlier
+                                        << "/earlier/" << Earlier << true;
+        QTest::newRow("opened as text: no file name") << QList { started, loaded, text } << FlagFalse << FlagTrue << ""
+                                                      << "/texts/" << notSaved << false;
+        QTest::newRow("downloaded over a file: the file stays current")
+            << QList { started, loaded, downloaded } << FlagFalse << FlagTrue << Earlier << "/earlier/" << notSaved
+            << false;
+        QTest::newRow("downloaded, saved")
+            << QList { started, downloaded, saved } << FlagFalse << FlagFalse << "/saved/out.qvl"
+            << "/saved/"
+            << "/saved/out.qvl" << false;
+        QTest::newRow("opened, closed") << QList { started, loaded, closed } << FlagTrue << FlagFalse << Earlier
+                                        << "/earlier/" << noData << false;
+        QTest::newRow("typed into the empty view") << QList { started, typed } << FlagFalse << FlagTrue << ""
+                                                   << "/start/" << notSaved << false;
+        QTest::newRow("typed, then emptied") << QList { started, typed, emptied } << FlagFalse << FlagTrue << ""
+                                             << "/start/" << notSaved << false;
+        QTest::newRow("an edit that leaves the view empty after Close")
+            << QList { started, loaded, closed, emptied } << FlagTrue << FlagTrue << Earlier << "/earlier/" << noData
+            << false;
+        QTest::newRow("the root folder keeps one separator")
+            << QList<Event> { started, [](DocumentState &d) { d.savedAs(QStringLiteral("/top.qvl")); } } << FlagTrue
+            << FlagFalse << "/top.qvl"
+            << "/"
+            << "/top.qvl" << false;
+    }
+    void events()
+    {
+        QFETCH(QList<Event>, events);
+        DocumentState document;
+        QSignalSpy changed(&document, &DocumentState::changed);
+        for (const Event &event : events)
+            event(document);
+        QCOMPARE(changed.size(), events.size());
+        const AppState &state = appState();
+        QTEST(state.NoData, "noData");
+        QTEST(state.DataUnsaved, "dataUnsaved");
+        QTEST(state.CurrentFile, "currentFile");
+        QTEST(state.WorkDir, "workDir");
+        QTEST(document.panel().text, "panel");
+        QCOMPARE(document.panel().isFile, document.panel().text == state.CurrentFile);
+        QTEST(document.panel().fileEdited, "fileEdited");
+    }
+
+    // WorkDir between runs: unchanged even when the folder is gone.
+    void workDirOutlivesTheRun()
+    {
+        TestEnvironment::clearSettings();
+        DocumentState::restoreWorkDir();
+        QCOMPARE(appState().WorkDir, QCoreApplication::applicationDirPath());
+        appState().WorkDir = QStringLiteral("/no/such/folder/");
+        DocumentState::storeWorkDir();
+        resetAppState();
+        DocumentState::restoreWorkDir();
+        QCOMPARE(appState().WorkDir, QStringLiteral("/no/such/folder/"));
+    }
+};
+
+ORLO_TEST_GUILESS_MAIN(tst_DocumentState)
+#include "tst_documentstate.moc"
