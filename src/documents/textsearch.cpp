@@ -1,5 +1,7 @@
 #include "documents/textsearch.h"
 
+#include <algorithm>
+
 namespace {
 constexpr QChar NoBreakSpace(0x00A0);
 } // namespace
@@ -21,10 +23,13 @@ std::optional<FoundMatch> findForward(QStringView text, const SearchQuery &query
     if (query.isEmpty())
         return std::nullopt;
     const qsizetype length = query.text.size();
-    qsizetype found = from <= text.size() ? text.indexOf(query.text, from, query.caseSensitivity) : -1;
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    qsizetype found = text.indexOf(query.text, from, query.caseSensitivity);
     if (found >= 0)
         return FoundMatch { found, length, false };
-    found = text.indexOf(query.text, 0, query.caseSensitivity);
+    // From the top again, up to the matches already looked at.
+    const QStringView before = text.first(std::min(text.size(), from + length - 1));
+    found = before.indexOf(query.text, 0, query.caseSensitivity);
     if (found >= 0)
         return FoundMatch { found, length, true };
     return std::nullopt;
@@ -35,13 +40,15 @@ std::optional<FoundMatch> findBackward(QStringView text, const SearchQuery &quer
     if (query.isEmpty())
         return std::nullopt;
     const qsizetype length = query.text.size();
-    const qsizetype lastStart = std::min(to, text.size()) - length;
-    qsizetype found = lastStart >= 0 ? text.lastIndexOf(query.text, lastStart, query.caseSensitivity) : -1;
+    to = std::clamp<qsizetype>(to, 0, text.size());
+    qsizetype found = to >= length ? text.first(to).lastIndexOf(query.text, query.caseSensitivity) : -1;
     if (found >= 0)
         return FoundMatch { found, length, false };
-    found = text.lastIndexOf(query.text, query.caseSensitivity);
+    // From the bottom again, down to the matches already looked at.
+    const qsizetype start = std::max<qsizetype>(0, to - length + 1);
+    found = text.sliced(start).lastIndexOf(query.text, query.caseSensitivity);
     if (found >= 0)
-        return FoundMatch { found, length, true };
+        return FoundMatch { start + found, length, true };
     return std::nullopt;
 }
 

@@ -75,8 +75,9 @@ void tst_TextSearch::steps_data()
                                                  << "forward" << qsizetype(11) << qsizetype(20) << false;
     QTest::newRow("forward past the last wraps to the first") << weld << "naht"
                                                               << "forward" << qsizetype(21) << qsizetype(0) << true;
-    QTest::newRow("forward from the very end wraps") << weld << "fail"
-                                                     << "forward" << qsizetype(weld.size()) << qsizetype(27) << true;
+    QTest::newRow("the only match, forward from its end, is found again")
+        << weld << "fail"
+        << "forward" << qsizetype(weld.size()) << qsizetype(27) << true;
     QTest::newRow("a match at the very end") << weld << "fail"
                                              << "forward" << qsizetype(20) << qsizetype(27) << false;
     QTest::newRow("only match behind the cursor") << weld << "1 ok"
@@ -105,6 +106,20 @@ void tst_TextSearch::steps_data()
     QTest::newRow("the whole text") << "abc"
                                     << "ABC"
                                     << "backward" << qsizetype(3) << qsizetype(0) << false;
+    QTest::newRow("the only match, backward from its start, is found again")
+        << weld << "fail"
+        << "backward" << qsizetype(27) << qsizetype(27) << true;
+    QTest::newRow("forward from inside the only match finds it on the way round")
+        << "xxabxx"
+        << "ab"
+        << "forward" << qsizetype(3) << qsizetype(2) << true;
+    QTest::newRow("backward from inside the only match finds it on the way round")
+        << "xxabxx"
+        << "ab"
+        << "backward" << qsizetype(3) << qsizetype(2) << true;
+    QTest::newRow("a cursor beyond the text") << "abab"
+                                              << "ab"
+                                              << "forward" << qsizetype(9) << qsizetype(0) << true;
     // Overlapping occurrences: stepping goes on after the end of a match.
     QTest::newRow("run, forward after the first") << "aaaaa"
                                                   << "aa"
