@@ -96,7 +96,7 @@ void ProtocolView::keyPressEvent(QKeyEvent *event)
 
 void ProtocolView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createStandardContextMenu(event->pos());
+    QMenu *menu = createStandardContextMenu();
     menu->addSeparator();
     // Named with its key, as the standard items are.
     const QString key = QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText);
