@@ -17,9 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
