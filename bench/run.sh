@@ -50,6 +50,7 @@ program() {
 run bench_lineassembler "$(program bench_lineassembler)"
 run bench_qvl "$(program bench_qvl)"
 run bench_textview "$(program bench_textview)"
+run bench_find "$(program bench_find)"
 run bench_printing "$(program bench_printing)"
 run bench_downloadtransfer "$(program bench_downloadtransfer)"
 run bench_downloadidle "$(program bench_downloadidle)"

@@ -3,6 +3,7 @@
 // handing the same text to the view directly (the widget's own floor).
 #include "base/apppaths.h"
 #include "common/benchresult.h"
+#include "common/weldprotocol.h"
 #include "documents/protocolview.h"
 
 #include <QApplication>
@@ -12,19 +13,6 @@
 #include <cstdio>
 
 namespace {
-QByteArray makeProtocol(int lines, int bytes)
-{
-    QByteArray text;
-    text.reserve(bytes + lines * 2);
-    const int perLine = bytes / lines;
-    for (int i = 0; i < lines; ++i) {
-        QByteArray line = QByteArray::number(i).rightJustified(6, '0') + "  Naht 12  I=183.4 A  U=21.7 V  t=1.25 s  \xB0" "C 245 ";
-        line = line.leftJustified(perLine, '.');
-        text += line + "\r\n";
-    }
-    return text;
-}
-
 template<typename F>
 double bestOfThree(F run)
 {
@@ -43,7 +31,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QByteArray protocol = makeProtocol(150000, 10 * 1000 * 1000);
+    const QByteArray protocol = weldProtocol(150000, 10 * 1000 * 1000);
     const QString path = dir.path() + "/protocol.txt";
     QFile file(path);
     file.open(QIODevice::WriteOnly);

@@ -16,6 +16,7 @@
 #include "dialogs/frmabout.h"
 #include "documents/documentcommands.h"
 #include "documents/documentstate.h"
+#include "documents/findbar.h"
 #include "documents/protocolview.h"
 #include "download/downloadcommand.h"
 #include "i18n/localizeform.h"
@@ -61,6 +62,7 @@ frmMain::frmMain(QWidget *parent)
     setUpKeyboardAccess(*this, *m_ui->tbToolBar);
     new FileDrops(*this, [this](const QString &path) { OpenFileCommand(*this, path); });
     connect(&textView(), &ProtocolView::edited, this, &frmMain::RichTextBox1_Edited);
+    m_ui->fbFindBar->attach(textView());
 }
 
 frmMain::~frmMain() = default;

@@ -3,11 +3,14 @@
 #include "documents/cp1252.h"
 #include "documents/fixedwrapwidth.h"
 #include "documents/writecompletely.h"
+#include "i18n/stringtable.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QTextBlock>
@@ -89,6 +92,19 @@ void ProtocolView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void ProtocolView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->addSeparator();
+    // Named with its key, as the standard items are.
+    const QString key = QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText);
+    QAction *find = menu->addAction(ResText(1290) + QLatin1Char('\t') + key);
+    find->setObjectName(QStringLiteral("mnuFind"));
+    connect(find, &QAction::triggered, this, &ProtocolView::findRequested);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 bool ProtocolView::canInsertFromMimeData(const QMimeData *source) const
@@ -203,4 +219,18 @@ qsizetype ProtocolView::selectionLength() const
 QString ProtocolView::selectedText() const
 {
     return withCrLf(textCursor().selectedText());
+}
+
+std::pair<int, int> ProtocolView::visibleRange() const
+{
+    QTextBlock block = firstVisibleBlock();
+    const int begin = block.position();
+    int end = begin;
+    const qreal bottom = viewport()->height();
+    for (qreal top = blockBoundingGeometry(block).translated(contentOffset()).top(); block.isValid() && top <= bottom;
+         block = block.next()) {
+        end = block.position() + block.length();
+        top += blockBoundingRect(block).height();
+    }
+    return { begin, end };
 }

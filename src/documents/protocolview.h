@@ -4,6 +4,7 @@
 // separated by CR LF. It tells apart the user's edits (typing, paste, cut,
 // drop, undo, redo), which it announces by edited(), from loading and clearing.
 #include <QPlainTextEdit>
+#include <utility>
 
 class ProtocolView : public QPlainTextEdit
 {
@@ -27,13 +28,20 @@ public:
     qsizetype selectionLength() const;
     QString selectedText() const;
 
+    // The positions of the characters in the lines in sight, from the start
+    // of the first one to the end of the last one.
+    std::pair<int, int> visibleRange() const;
+
 signals:
     // The user changed the text; loading a file and clearing are no edits.
     void edited();
+    // "Find…" was picked in the view's context menu.
+    void findRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Files dragged onto the view are left to the window, which opens them.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
