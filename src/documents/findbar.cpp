@@ -93,6 +93,7 @@ void FindBar::attach(ProtocolView &view)
     connect(view.document(), &QTextDocument::contentsChange, this, &FindBar::viewTextChanged);
     connect(&view, &QPlainTextEdit::cursorPositionChanged, this, &FindBar::viewCursorMoved);
     connect(view.verticalScrollBar(), &QScrollBar::valueChanged, m_highlightTimer, qOverload<>(&QTimer::start));
+    m_viewport = view.viewport();
     view.viewport()->installEventFilter(this);
 }
 
@@ -232,7 +233,7 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         m_highlightTimer->start();
     return QWidget::eventFilter(watched, event);
 }

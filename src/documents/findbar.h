@@ -78,6 +78,8 @@ private:
 
     std::unique_ptr<Ui::FindBar> m_ui;
     ProtocolView *m_view = nullptr;
+    // Compared, never called: its events come also while the view is being destroyed.
+    const QObject *m_viewport = nullptr;
     SearchQuery m_query; // as shown: see shownQuery()
     QString m_viewText; // the view's text as shown, taken when first needed after a change
     bool m_viewTextTaken = false;
