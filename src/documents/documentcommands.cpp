@@ -1,6 +1,7 @@
 #include "documents/documentcommands.h"
 
 #include "base/appstate.h"
+#include "base/archivelocation.h"
 #include "documents/commandwindow.h"
 #include "documents/documentstate.h"
 #include "documents/protocolfile.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 void warn(CommandWindow &window, const QString &text)
@@ -50,16 +52,35 @@ void reportFailure(CommandWindow &window, const ProtocolFileResult &result)
     }
 }
 
+// Where the Save dialog starts: WorkDir, the user's own last folder, unless
+// that is the archive folder (a WorkDir stored before the archive was set
+// there); then the user's documents, else the home folder.
+QString saveDialogStart()
+{
+    const QStringList folders { appState().WorkDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QDir::homePath() };
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty() && !isArchiveFolder(folder))
+            return folder;
+    }
+    return {};
+}
+
 // The file a protocol is to be saved in: the name confirmed in the dialog,
 // completed with ".qvl". A completed name the dialog did not ask about is
-// replaced only after a question of our own; No returns to the dialog.
+// replaced only after a question of our own; No returns to the dialog. The
+// archive folder is refused: archived protocols stay as they were downloaded.
 QString chooseSaveTarget(CommandWindow &window)
 {
     for (;;) {
-        const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(appState().WorkDir));
+        const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(saveDialogStart()));
         if (chosen.isEmpty())
             return {};
         const QString target = ProtocolFile::completedName(chosen);
+        if (isInArchiveFolder(target)) {
+            warn(window, ResText(1286).arg(QDir::toNativeSeparators(target)));
+            continue;
+        }
         if (target == chosen || !QFileInfo::exists(target))
             return target;
         const auto answer = desktop().warning(&window.owner(), ResText(1071),
