@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 void warn(CommandWindow &window, const QString &text)
@@ -52,20 +51,6 @@ void reportFailure(CommandWindow &window, const ProtocolFileResult &result)
     }
 }
 
-// Where the Save dialog starts: WorkDir, the user's own last folder, unless
-// that is the archive folder (a WorkDir stored before the archive was set
-// there); then the user's documents, else the home folder.
-QString saveDialogStart()
-{
-    const QStringList folders { appState().WorkDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QDir::homePath() };
-    for (const QString &folder : folders) {
-        if (!folder.isEmpty() && !isArchiveFolder(folder))
-            return folder;
-    }
-    return {};
-}
-
 // The file a protocol is to be saved in: the name confirmed in the dialog,
 // completed with ".qvl". A completed name the dialog did not ask about is
 // replaced only after a question of our own; No returns to the dialog. The
@@ -73,7 +58,8 @@ QString saveDialogStart()
 QString chooseSaveTarget(CommandWindow &window)
 {
     for (;;) {
-        const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(saveDialogStart()));
+        const QString chosen
+            = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(ProtocolFileDialog::saveStart()));
         if (chosen.isEmpty())
             return {};
         const QString target = ProtocolFile::completedName(chosen);
@@ -107,7 +93,7 @@ bool openAsText(CommandWindow &window)
     return answer == QMessageBox::Yes;
 }
 
-void openChosenFile(CommandWindow &window, const QString &path)
+bool openChosenFile(CommandWindow &window, const QString &path)
 {
     BusyCursor busy;
     // The questions come without the wait cursor.
@@ -126,18 +112,19 @@ void openChosenFile(CommandWindow &window, const QString &path)
     if (!result.ok()) {
         busy.hide();
         reportFailure(window, result);
-        return;
+        return false;
     }
     QString reason;
     if (!window.textView().loadFromFile(WorkingFile(), &reason)) {
         busy.hide();
         warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
-        return;
+        return false;
     }
     if (result.asText)
         window.document().openedAsText(path);
     else
         window.document().loadedFromFile(path);
+    return true;
 }
 } // namespace
 
@@ -151,11 +138,11 @@ void OpenCommand(CommandWindow &window)
     openChosenFile(window, chosen);
 }
 
-void OpenFileCommand(CommandWindow &window, const QString &path)
+bool OpenFileCommand(CommandWindow &window, const QString &path)
 {
     if (!window.ConfirmDiscard())
-        return;
-    openChosenFile(window, QFileInfo(path).absoluteFilePath());
+        return false;
+    return openChosenFile(window, QFileInfo(path).absoluteFilePath());
 }
 
 bool SaveCommand(CommandWindow &window)
