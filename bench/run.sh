@@ -63,6 +63,7 @@ else
 fi
 run bench_memory "$(program bench_memory)"
 run bench_archive "$(program bench_archive)"
+run bench_archivewindow "$(program bench_archivewindow)"
 
 echo "== Summary   (load average $(cut -d' ' -f1-3 /proc/loadavg); ratio = value / reference)"
 awk '

@@ -6,12 +6,10 @@
 //   the search core (what the archive window runs), case ignored: at most 1 s.
 // Each pair runs in turns, so that both meet the same load; the best of 5
 // runs after one that warms the page cache.
-#include "archive/archivechain.h"
-#include "archive/downloadlog.h"
 #include "archive/protocolsearch.h"
 #include "common/benchenv.h"
 #include "common/benchresult.h"
-#include "documents/protocolformat.h"
+#include "common/samplearchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,60 +21,10 @@
 #include <functional>
 
 namespace {
-constexpr int Protocols = 10'000;
-constexpr qsizetype ProtocolSize = 5'000;
+using SampleArchive::Protocols;
 constexpr int Runs = 5;
 // A line that one protocol holds.
 const QString Pattern = QStringLiteral("Protokoll 04711");
-
-// Protocol `number` as the controller prints it: a header, numbered welds
-// with umlauts, micro and degree signs, a page break every 60 lines.
-QByteArray protocol(int number)
-{
-    QByteArray text = "Protokoll " + QByteArray::number(number).rightJustified(5, '0') + "  Station 2\r\n";
-    for (int n = 1; text.size() < ProtocolSize - 64; ++n) {
-        text += "  " + QByteArray::number((number * 37 + n) % 10000).rightJustified(4, '0')
-            + "  Naht \xc4\xd6\xdc \xe4\xf6\xfc\xdf  350.2 \xb5m  20.5 \xb0"
-              "C  12.0 kA  OK\r\n";
-        if (n % 60 == 0)
-            text += "\f\r\n";
-    }
-    return text;
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-// The archive folder with its log, and the decoded twins in a folder of their own.
-QStringList makeArchive(const QString &archive, const QString &twins)
-{
-    QDir().mkpath(archive);
-    QDir().mkpath(twins);
-    const QDateTime start(QDate(2026, 1, 5), QTime(6, 0));
-    QByteArray log = downloadLogHeader();
-    QByteArray chain = zeroChain();
-    QStringList files;
-    for (int i = 0; i < Protocols; ++i) {
-        const QByteArray text = protocol(i);
-        const QByteArray stored = ProtocolFormat::encode(text).bytes;
-        const QDateTime end = start.addSecs(i * 600);
-        const QString name = end.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + QStringLiteral("_COM1.qvl");
-        put(QDir(archive).filePath(name), stored);
-        put(QDir(twins).filePath(name + QStringLiteral(".txt")), ProtocolFormat::decode(stored));
-        const DownloadLogEntry entry { end, QStringLiteral("COM1"), QStringLiteral("19200,N,8,1"),
-            LoggedOutcome::Completed, text.size(), text.count('\n'), name, sha256Hex(stored) };
-        const QByteArray line = downloadLogLine(entry, chain);
-        chain = line.chopped(2).right(64);
-        log += line;
-        files << QDir(archive).filePath(name);
-    }
-    put(QDir(archive).filePath(QString::fromLatin1(DownloadLogName)), log);
-    return files;
-}
 
 // Seconds of one run; the program must end with one of the statuses given.
 double runSeconds(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
@@ -123,9 +71,9 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QString archive = QDir(environment.root()).filePath(QStringLiteral("archive"));
     const QString twins = QDir(environment.root()).filePath(QStringLiteral("twins"));
-    std::printf("making %d protocols of %lld bytes ...\n", Protocols, qlonglong(ProtocolSize));
+    std::printf("making %d protocols of %lld bytes ...\n", Protocols, qlonglong(SampleArchive::ProtocolSize));
     std::fflush(stdout);
-    const QStringList files = makeArchive(archive, twins);
+    const QStringList files = SampleArchive::make(archive, twins);
 
     // The companion reads the settings of this run, not the user's.
     QProcessEnvironment children = QProcessEnvironment::systemEnvironment();

@@ -7,6 +7,7 @@
 #include "app/statuspanels.h"
 #include "app/windoworder.h"
 #include "app/windowplacement.h"
+#include "archive/browsearchivecommand.h"
 #include "archive/frmarchive.h"
 #include "base/appstate.h"
 #include "base/portsettings.h"
@@ -155,6 +156,7 @@ void frmMain::connectCommands()
     connect(m_ui->mnuEnterCpy, &QAction::triggered, this, &frmMain::mnuEnterCpy_Click);
     connect(m_ui->mnuCOMPort, &QAction::triggered, this, &frmMain::mnuCOMPort_Click);
     connect(m_ui->mnuArchive, &QAction::triggered, this, &frmMain::mnuArchive_Click);
+    connect(m_ui->mnuArchiveBrowse, &QAction::triggered, this, &frmMain::mnuArchiveBrowse_Click);
     connect(m_ui->mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(m_ui->mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(m_ui->mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
@@ -216,6 +218,11 @@ void frmMain::mnuArchive_Click()
 {
     FrmArchive dialog(this);
     dialog.exec();
+}
+
+void frmMain::mnuArchiveBrowse_Click()
+{
+    BrowseArchiveCommand(*this);
 }
 
 void frmMain::mnuHelpAbout_Click()

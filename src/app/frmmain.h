@@ -51,6 +51,7 @@ public:
     void mnuEnterCpy_Click();
     void mnuCOMPort_Click();
     void mnuArchive_Click();
+    void mnuArchiveBrowse_Click();
     void mnuFileExit_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();

@@ -38,7 +38,7 @@ int Main(QApplication &application)
     DocumentState::restoreWorkDir();
 
     // Files wait for the main window, which comes after the start-up windows.
-    FileOpenRouter files(&OpenFileCommand);
+    FileOpenRouter files([](CommandWindow &window, const QString &path) { OpenFileCommand(window, path); });
     QObject::connect(&instance, &SingleInstance::messageReceived, &files, &FileOpenRouter::receive);
     files.request(file);
 

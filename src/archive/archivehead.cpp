@@ -2,9 +2,6 @@
 
 #include "archive/archivechain.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 constexpr qsizetype HashDigits = 64;
 
@@ -36,11 +33,4 @@ std::optional<ArchiveHead> ArchiveHead::fromSetting(const QString &text)
 bool ArchiveHead::isFor(const QString &otherFolder) const
 {
     return folder.compare(archiveFolderKey(otherFolder), pathCase()) == 0;
-}
-
-QString archiveFolderKey(const QString &folder)
-{
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }

@@ -7,6 +7,8 @@
 // it was written for, and only asks that the value appear somewhere in the
 // log: another computer sharing the folder may have appended lines since, and
 // a log in another folder is none of its business.
+#include "base/archivelocation.h" // archiveFolderKey
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,8 +25,3 @@ struct ArchiveHead
     // Whether the head was written for `folder` (any path that leads there).
     bool isFor(const QString &folder) const;
 };
-
-// The folder's canonical absolute path, so that "archive/", "./archive" and a
-// symbolic link to it are one folder; the path as it is when it cannot be
-// resolved.
-QString archiveFolderKey(const QString &folder);

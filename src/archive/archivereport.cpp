@@ -1,7 +1,7 @@
 #include "archive/archivereport.h"
 
-#include "base/appstate.h"
 #include "archive/downloadlog.h"
+#include "base/appstate.h"
 #include "i18n/languagelocale.h"
 #include "i18n/stringtable.h"
 
@@ -28,16 +28,24 @@ QString counted(qsizetype n, int one, int many)
     return n == 1 ? ResText(one) : ResText(many).arg(number(n));
 }
 
-// The language's short date, with the year in full: records are kept for
-// many years, and "26" leaves the century open.
 QString dateText(const QDateTime &time)
+{
+    return dayText(time.toLocalTime().date());
+}
+} // namespace
+
+QString dayFormat()
 {
     QString format = locale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale().toString(time.toLocalTime().date(), format);
+    return format;
 }
-} // namespace
+
+QString dayText(const QDate &day)
+{
+    return locale().toString(day, dayFormat());
+}
 
 QString problemText(const ArchiveProblem &problem)
 {

@@ -7,5 +7,9 @@
 #include "archive/archiveverifier.h"
 
 QString problemText(const ArchiveProblem &problem);
+// A day as readers of the language write it, with the year in full: records
+// are kept for many years, and "26" leaves the century open.
+QString dayFormat();
+QString dayText(const QDate &day);
 QString unprotectedLogText(const UnprotectedLog &log);
 QString checkSummary(const ArchiveCheck &check);

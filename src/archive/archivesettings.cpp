@@ -1,12 +1,11 @@
 #include "archive/archivesettings.h"
 
+#include "base/archivelocation.h"
 #include "base/settingsstore.h"
 
 QString archiveFolder()
 {
-    // Blanks alone name no folder; the user meant "off".
-    const QString folder = ReadSetting(SettingKeys::ArchiveFolder);
-    return folder.trimmed().isEmpty() ? QString() : folder;
+    return archiveFolderInForce();
 }
 
 void setArchiveFolder(const QString &folder)

@@ -1,6 +1,7 @@
 #include "documents/documentcommands.h"
 
 #include "base/appstate.h"
+#include "base/archivelocation.h"
 #include "documents/commandwindow.h"
 #include "documents/documentstate.h"
 #include "documents/protocolfile.h"
@@ -52,14 +53,20 @@ void reportFailure(CommandWindow &window, const ProtocolFileResult &result)
 
 // The file a protocol is to be saved in: the name confirmed in the dialog,
 // completed with ".qvl". A completed name the dialog did not ask about is
-// replaced only after a question of our own; No returns to the dialog.
+// replaced only after a question of our own; No returns to the dialog. The
+// archive folder is refused: archived protocols stay as they were downloaded.
 QString chooseSaveTarget(CommandWindow &window)
 {
     for (;;) {
-        const QString chosen = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(appState().WorkDir));
+        const QString chosen
+            = desktop().chooseFile(window.owner(), ProtocolFileDialog::forSave(ProtocolFileDialog::saveStart()));
         if (chosen.isEmpty())
             return {};
         const QString target = ProtocolFile::completedName(chosen);
+        if (isInArchiveFolder(target)) {
+            warn(window, ResText(1286).arg(QDir::toNativeSeparators(target)));
+            continue;
+        }
         if (target == chosen || !QFileInfo::exists(target))
             return target;
         const auto answer = desktop().warning(&window.owner(), ResText(1071),
@@ -86,7 +93,7 @@ bool openAsText(CommandWindow &window)
     return answer == QMessageBox::Yes;
 }
 
-void openChosenFile(CommandWindow &window, const QString &path)
+bool openChosenFile(CommandWindow &window, const QString &path)
 {
     BusyCursor busy;
     // The questions come without the wait cursor.
@@ -105,18 +112,19 @@ void openChosenFile(CommandWindow &window, const QString &path)
     if (!result.ok()) {
         busy.hide();
         reportFailure(window, result);
-        return;
+        return false;
     }
     QString reason;
     if (!window.textView().loadFromFile(WorkingFile(), &reason)) {
         busy.hide();
         warn(window, ResText(1088).arg(fileAndReason(WorkingFile(), reason)));
-        return;
+        return false;
     }
     if (result.asText)
         window.document().openedAsText(path);
     else
         window.document().loadedFromFile(path);
+    return true;
 }
 } // namespace
 
@@ -130,11 +138,11 @@ void OpenCommand(CommandWindow &window)
     openChosenFile(window, chosen);
 }
 
-void OpenFileCommand(CommandWindow &window, const QString &path)
+bool OpenFileCommand(CommandWindow &window, const QString &path)
 {
     if (!window.ConfirmDiscard())
-        return;
-    openChosenFile(window, QFileInfo(path).absoluteFilePath());
+        return false;
+    return openChosenFile(window, QFileInfo(path).absoluteFilePath());
 }
 
 bool SaveCommand(CommandWindow &window)

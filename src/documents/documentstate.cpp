@@ -1,6 +1,7 @@
 #include "documents/documentstate.h"
 
 #include "base/appstate.h"
+#include "base/archivelocation.h"
 #include "base/settingsstore.h"
 #include "i18n/stringtable.h"
 
@@ -17,13 +18,21 @@ QString folderOf(const QFileInfo &file)
     return QDir::toNativeSeparators(directory);
 }
 
+// WorkDir follows a file to its folder, but not into the archive: the file
+// dialogs start there, and Save must not be invited into it. It then stays
+// the user's own last folder.
+void followFolder(const QFileInfo &file)
+{
+    if (!isInArchiveFolder(file.absoluteFilePath()))
+        appState().WorkDir = folderOf(file);
+}
+
 // CurrentFile and WorkDir follow the file just opened or saved.
 void rememberFile(const QString &path)
 {
     const QFileInfo file(path);
-    AppState &state = appState();
-    state.CurrentFile = QDir::toNativeSeparators(file.absoluteFilePath());
-    state.WorkDir = folderOf(file);
+    appState().CurrentFile = QDir::toNativeSeparators(file.absoluteFilePath());
+    followFolder(file);
 }
 } // namespace
 
@@ -63,7 +72,7 @@ void DocumentState::openedAsText(const QString &path)
     state.NoData = FlagFalse;
     state.DataUnsaved = FlagTrue;
     state.CurrentFile.clear();
-    state.WorkDir = folderOf(QFileInfo(path));
+    followFolder(QFileInfo(path));
     name(Names::Unsaved);
 }
 

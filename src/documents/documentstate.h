@@ -3,15 +3,16 @@
 // the view, it sets NoData, DataUnsaved, CurrentFile and WorkDir in AppState
 // and knows what status bar panel 1 names; nothing else writes those fields.
 //
-//   event              NoData  DataUnsaved  CurrentFile  WorkDir     panel 1
-//   started (Load)     -1      0            -            -           No data
-//   loadedFromFile     0       0            the file     its folder  the file
-//   openedAsText       0       -1           empty        its folder  Not saved
-//   downloaded         0       -1           -            -           Not saved
-//   savedAs            -       0            the file     its folder  the file
-//   closed             -1      0            -            -           No data
-//   edited             0 (*)   -1           -            -           Not saved after No data (*)
+//   event              NoData  DataUnsaved  CurrentFile  WorkDir        panel 1
+//   started (Load)     -1      0            -            -              No data
+//   loadedFromFile     0       0            the file     its folder (+) the file
+//   openedAsText       0       -1           empty        its folder (+) Not saved
+//   downloaded         0       -1           -            -              Not saved
+//   savedAs            -       0            the file     its folder     the file
+//   closed             -1      0            -            -              No data
+//   edited             0 (*)   -1           -            -              Not saved after No data (*)
 //   (*) only when the view holds text afterwards; "-": left as it is.
+//   (+) left as it is for a file in the archive folder, which Save refuses.
 #include <QObject>
 #include <QString>
 

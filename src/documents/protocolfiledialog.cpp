@@ -1,9 +1,12 @@
 #include "documents/protocolfiledialog.h"
 
+#include "base/appstate.h"
+#include "base/archivelocation.h"
 #include "i18n/stringtable.h"
 #include "widgets/desktop.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace {
 // The description is the program's own text, "(*.qvl)" included; Qt takes
@@ -38,6 +41,17 @@ FileChoice forSave(const QString &directory)
     // No goes back to the dialog.
     choice.confirmNewFile = [](QWidget &dialog, const QString &path) { return confirmCreation(&dialog, path); };
     return choice;
+}
+
+QString saveStart()
+{
+    const QStringList folders { appState().WorkDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QDir::homePath() };
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty() && !isArchiveFolder(folder))
+            return folder;
+    }
+    return {};
 }
 
 bool confirmCreation(QWidget *parent, const QString &path)

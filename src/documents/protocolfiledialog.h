@@ -10,6 +10,10 @@ namespace ProtocolFileDialog {
 FileChoice forOpen(const QString &directory);
 // Asks before replacing a file and before creating a new one.
 FileChoice forSave(const QString &directory);
+// Where a dialog that chooses a place to write starts: WorkDir, the user's
+// own last folder, unless that is the archive folder (a WorkDir stored
+// before the archive was set there); then the user's documents, else home.
+QString saveStart();
 
 // The question before Save creates a file that does not exist yet; true for Yes.
 bool confirmCreation(QWidget *parent, const QString &path);

@@ -156,7 +156,8 @@ private slots:
         }
         QCOMPARE(menus,
             (QStringList { "Datei", "Laden", "Öffnen", "Speichern", "Schließen", "-", "Drucken", "-",
-                "Firmenname eingeben", "Einstellungen", "Archiv…", "-", "Beenden", "?", "Hilfe", "-", "Info" }));
+                "Firmenname eingeben", "Einstellungen", "Archiv…", "Archivierte Protokolle…", "-", "Beenden", "?",
+                "Hilfe", "-", "Info" }));
         QStringList tools;
         for (QAction *button : window.findChild<QToolBar *>("tbToolBar")->actions())
             tools << (button->isSeparator() ? "-" : button->property("Key").toString() + "=" + button->toolTip());

@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 #include "base/appstate.h"
+#include "base/settingsstore.h"
 #include "common/fakedesktop.h"
 #include "common/messageboxes.h"
 #include "common/testenv.h"
@@ -14,6 +15,7 @@
 #include "documents/workingfile.h"
 #include "i18n/stringtable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -84,12 +87,20 @@ private slots:
     void openFileSkipsTheDialog();
     void closeReturnsToTheStartState();
     void closeAsksAboutUnsavedText();
+    void saveRefusesTheArchiveFolder_data();
+    void saveRefusesTheArchiveFolder();
+    void saveAfterOpeningAnArchivedFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     DocumentSnapshot state() const;
     // Text in the view as after a download: unsaved data.
     void downloaded(const QString &text);
+    // The folder "archive" as the archive in force, with one read-only
+    // protocol in it; returns that protocol's path.
+    QString makeArchive();
+    // Every file of the archive folder with its bytes.
+    QMap<QString, QByteArray> archiveContent() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<frmMain> m_window;
@@ -109,6 +120,7 @@ void tst_DocumentCommands::cleanup()
 {
     appState().DataUnsaved = FlagFalse; // no question when the window goes
     m_window.reset();
+    TestEnvironment::clearSettings();
 }
 
 DocumentSnapshot tst_DocumentCommands::state() const
@@ -606,6 +618,99 @@ void tst_DocumentCommands::closeAsksAboutUnsavedText()
     // Nothing is left to ask about.
     CloseCommand(*m_window);
     QCOMPARE(boxes.texts.size(), 2);
+}
+
+QString tst_DocumentCommands::makeArchive()
+{
+    const QString archive = path(QStringLiteral("archive"));
+    if (!QDir().mkpath(archive))
+        return {};
+    const QString archived = archive + QStringLiteral("/2026-01-05_06-00-00_COM1.qvl");
+    put(archived, ProtocolFormat::encode("archived\r\n").bytes);
+    QFile::setPermissions(archived, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    WriteSetting(SettingKeys::ArchiveFolder, archive);
+    return archived;
+}
+
+QMap<QString, QByteArray> tst_DocumentCommands::archiveContent() const
+{
+    QMap<QString, QByteArray> files;
+    const QDir archive(path(QStringLiteral("archive")));
+    for (const QString &name : archive.entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, contentOf(archive.filePath(name)));
+    return files;
+}
+
+void tst_DocumentCommands::saveRefusesTheArchiveFolder_data()
+{
+    QTest::addColumn<QString>("chosen"); // in the temporary folder
+    QTest::addColumn<QString>("refused"); // the file the message names
+    QTest::newRow("a new file") << "archive/new.qvl"
+                                << "archive/new.qvl";
+    QTest::newRow("an archived file") << "archive/2026-01-05_06-00-00_COM1.qvl"
+                                      << "archive/2026-01-05_06-00-00_COM1.qvl";
+    QTest::newRow("a name completed with .qvl") << "archive/typed.txt"
+                                                << "archive/typed.txt.qvl";
+    QTest::newRow("another path") << "own/../archive/./new.qvl"
+                                  << "own/../archive/./new.qvl";
+    QTest::newRow("a link to the folder") << "archive-link/new.qvl"
+                                          << "archive-link/new.qvl";
+    QTest::newRow("a link to an archived file") << "own/link.qvl"
+                                                << "own/link.qvl";
+}
+
+// Save into the archive folder, under whatever name, says why not and shows
+// the dialog again, away from the archive; the archive stays as it was.
+void tst_DocumentCommands::saveRefusesTheArchiveFolder()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, refused);
+    const QString archived = makeArchive();
+    QVERIFY(QDir().mkpath(path(QStringLiteral("own"))));
+    QVERIFY(QFile::link(path(QStringLiteral("archive")), path(QStringLiteral("archive-link"))));
+    QVERIFY(QFile::link(archived, path(QStringLiteral("own/link.qvl"))));
+    const QMap<QString, QByteArray> before = archiveContent();
+    const QString own = native(path(QStringLiteral("own/")));
+    appState().WorkDir = own;
+
+    FileDialogs dialogs;
+    MessageBoxes boxes;
+    downloaded(QStringLiteral("downloaded text"));
+    dialogs.answers << path(chosen) << path(QStringLiteral("own/saved.qvl"));
+    m_window->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
+
+    QCOMPARE(boxes.texts, QStringList { ResText(1286).arg(native(path(refused))) });
+    QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Save }));
+    QCOMPARE(dialogs.fileChoices[1].directory, own);
+    QCOMPARE(archiveContent(), before);
+    QCOMPARE(contentOf(path(QStringLiteral("own/saved.qvl"))), ProtocolFormat::encode("downloaded text").bytes);
+    QCOMPARE(appState().CurrentFile, native(path(QStringLiteral("own/saved.qvl"))));
+    QCOMPARE(appState().DataUnsaved, FlagFalse);
+}
+
+// After an archived file was opened, Save starts in the user's own folder
+// from before; where that is the archive too, in the user's documents.
+void tst_DocumentCommands::saveAfterOpeningAnArchivedFile()
+{
+    const QString archived = makeArchive();
+    const QString own = native(path(QStringLiteral("own/")));
+    appState().WorkDir = own;
+    FileDialogs dialogs;
+    MessageBoxes boxes;
+    OpenFileCommand(*m_window, archived);
+    QCOMPARE(m_window->textView().wholeText(), QStringLiteral("archived\r\n"));
+    QCOMPARE(appState().CurrentFile, native(archived));
+    QCOMPARE(appState().WorkDir, own);
+    m_window->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
+
+    appState().WorkDir = native(path(QStringLiteral("archive/")));
+    m_window->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Save }));
+    QCOMPARE(dialogs.fileChoices[0].directory, own);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(!documents.isEmpty());
+    QCOMPARE(dialogs.fileChoices[1].directory, documents);
+    QVERIFY(boxes.texts.isEmpty());
 }
 
 ORLO_TEST_MAIN(tst_DocumentCommands)

@@ -1,0 +1,94 @@
+#include "archive/archiverecords.h"
+
+#include "archive/archivereport.h"
+#include "archive/downloadlog.h"
+#include "archive/downloadlogreader.h"
+#include "archive/loghandover.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+QString field(const LogRecord &record, LogColumn column)
+{
+    return record.fields.value(qsizetype(column));
+}
+
+ArchiveRecord recordOf(const LogRecord &logged, const QString &log, bool isProtected)
+{
+    ArchiveRecord record;
+    record.timeText = field(logged, LogColumn::Time);
+    record.time = QDateTime::fromString(record.timeText, Qt::ISODate);
+    if (record.time.isValid())
+        record.localDay = record.time.toLocalTime().date();
+    record.port = field(logged, LogColumn::Port);
+    record.outcome = field(logged, LogColumn::Outcome);
+    record.lines = field(logged, LogColumn::Lines);
+    record.file = field(logged, LogColumn::ArchiveFile);
+    record.log = log;
+    record.line = logged.line;
+    record.check = isProtected ? ArchiveRecord::Check::Pending : ArchiveRecord::Check::Unprotected;
+    return record;
+}
+
+// Newest first; a line without a time last; lines of one moment as the log
+// has them, the later first.
+bool newerFirst(const ArchiveRecord &a, const ArchiveRecord &b)
+{
+    if (a.time.isValid() != b.time.isValid())
+        return a.time.isValid();
+    if (a.time != b.time)
+        return a.time > b.time;
+    if (a.log != b.log)
+        return a.log > b.log;
+    return a.line > b.line;
+}
+} // namespace
+
+ArchiveRecords readArchiveRecords(const QString &folder)
+{
+    ArchiveRecords found;
+    const QDir dir(folder);
+    const QString current = QString::fromLatin1(DownloadLogName);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name != current && !isUnprotectedLogName(name))
+            continue;
+        QFile file(dir.filePath(name));
+        const QByteArray log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (file.error() != QFileDevice::NoError) {
+            found.unreadable << problemText({ ArchiveProblem::Kind::LogUnreadable, 0, name, file.errorString() });
+            continue;
+        }
+        // A log without hashes that no download has handed over yet is one
+        // written before protection as well.
+        const bool isProtected = name == current && !isUnprotectedLog(log);
+        const QList<LogRecord> logged = readLogRecords(log);
+        for (const LogRecord &record : logged.mid(1)) {
+            if (!record.bytes.isEmpty())
+                found.records << recordOf(record, name, isProtected);
+        }
+    }
+    std::stable_sort(found.records.begin(), found.records.end(), newerFirst);
+    return found;
+}
+
+void markRecords(QList<ArchiveRecord> &records, const ArchiveCheck &check)
+{
+    if (check.cancelled)
+        return;
+    QHash<qsizetype, QStringList> problemsOfLine;
+    for (const ArchiveProblem &problem : check.problems) {
+        if (problem.line > 0)
+            problemsOfLine[problem.line] << problemText(problem);
+    }
+    const QString current = QString::fromLatin1(DownloadLogName);
+    for (ArchiveRecord &record : records) {
+        if (!record.isProtected() || record.log != current)
+            continue;
+        record.problems = problemsOfLine.value(record.line);
+        record.check = record.problems.isEmpty() ? ArchiveRecord::Check::Sound : ArchiveRecord::Check::Faulty;
+    }
+}
