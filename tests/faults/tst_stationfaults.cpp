@@ -1,7 +1,8 @@
 // The capture station when things go wrong around it: an adapter unplugged
 // in the middle of a protocol and plugged back (a symbolic link re-pointed
 // to a new pseudo-terminal), a port another process holds, an archive folder
-// that cannot be written, a stop and a kill in the middle of a protocol.
+// that cannot be written, a stop and a kill in the middle of a protocol, and
+// a journal that stops reading its lines.
 // Every protocol must end up in the archive once, with its line in the log.
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
@@ -20,6 +21,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int Quiet = 1000000; // polls left unanswered
@@ -78,6 +82,7 @@ private slots:
     void stopDuringAProtocol_data();
     void stopDuringAProtocol();
     void killDuringAProtocolAndRestart();
+    void outputGone();
 
 private:
     QStringList stationArguments(const QString &port) const
@@ -307,6 +312,42 @@ void tst_StationFaults::killDuringAProtocolAndRestart()
     QVERIFY(repoint(m_link, quiet.port()));
     QVERIFY(station.waitForEvent(ResText(1254).arg(m_link), 5000));
     QTRY_VERIFY_WITH_TIMEOUT(quiet.simulator().pollCount() > 0, 2000);
+}
+
+void tst_StationFaults::outputGone()
+{
+    // The journal (or the terminal) that read its lines went away: the
+    // station goes on capturing, it only has no one to tell.
+    const QString journal = TestEnvironment::root() + QStringLiteral("/journal");
+    QVERIFY(::mkfifo(QFile::encodeName(journal).constData(), 0600) == 0);
+    const int reader = ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const QByteArray protocol = weldLines(2);
+    SimulatedController controller({ .quietPolls = 12, .protocol = protocol });
+    QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
+    QProcess station;
+    station.setStandardOutputFile(journal);
+    // As a shell starts it; QProcess would hand on its own SIGPIPE ignored.
+    station.setChildProcessModifier([] { ::signal(SIGPIPE, SIG_DFL); });
+    station.start(StationProcess::program(), stationArguments(controller.port()));
+    QByteArray told;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            char bytes[512];
+            const ssize_t count = ::read(reader, bytes, sizeof bytes);
+            told.append(bytes, qMax<ssize_t>(count, 0));
+            return told.contains('\n');
+        }(),
+        5000);
+    ::close(reader); // before the protocol comes
+
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 1, 10000);
+    QCOMPARE(station.state(), QProcess::Running);
+    QCOMPARE(archivedText(QDir(m_archive).filePath(archivedFiles(m_archive).value(0))), received(protocol));
+    ::kill(pid_t(station.processId()), SIGTERM);
+    QVERIFY(station.waitForFinished(5000));
+    QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(station.exitCode(), 0);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_StationFaults)

@@ -31,6 +31,7 @@ public:
     QStringList malformed();
 
     void signal(int number);
+    bool running() const { return m_process.state() == QProcess::Running; }
     // Waits for the end; false when it did not come in time.
     bool waitForExit(int timeoutMs = 10000);
     int exitCode() const { return m_process.exitCode(); }
