@@ -5,6 +5,7 @@
 #include "station/durablelinefile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -46,6 +47,13 @@ bool CaptureStation::start()
     // A protocol that an earlier run could not finish goes first.
     m_spool.recoverInterrupted();
     moveSpool();
+    // Told at once, not only with the first protocol: a share not mounted
+    // yet, or a folder mistyped.
+    if (m_archiveReachable && !QFileInfo(m_settings.archiveFolder).isDir()) {
+        m_archiveReachable = false;
+        tell(StationEvent::Kind::ArchiveUnreachable, QDir::toNativeSeparators(m_settings.archiveFolder),
+            m_spool.folder());
+    }
     openPort();
     return true;
 }

@@ -200,6 +200,8 @@ void tst_StationFaults::archiveFolderUnwritable()
     if (waitForARetry)
         QTest::qWait(qMax<qint64>(0, 10500 - unwritable.elapsed()));
     QCOMPARE(station.count(lead(1249)), 1); // told once, not on every retry
+    // A folder that is not there is told at the start already.
+    QCOMPARE(station.events().value(1).startsWith(lead(1249)), fileInItsPlace);
     QCOMPARE(QDir(spoolFolderFor(controller.port())).entryList({ "*.item" }, QDir::Files).size(), protocols);
 
     readOnly.reset();
