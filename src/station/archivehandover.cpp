@@ -1,5 +1,6 @@
 #include "station/archivehandover.h"
 
+#include "archive/archivechain.h"
 #include "archive/archivename.h"
 #include "archive/downloadlog.h"
 #include "archive/protocolarchive.h"
@@ -43,11 +44,12 @@ QString earlierCopy(const QString &folder, const DownloadLogEntry &entry, QByteA
     return {};
 }
 
-// Whether downloads.csv holds the entry's line already.
+// Whether downloads.csv holds the entry's line already: its fields up to the
+// hash, each line's chain value being the log's own.
 bool logHolds(const QString &folder, const DownloadLogEntry &entry)
 {
     QFile log(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)));
-    return log.open(QIODevice::ReadOnly) && log.readAll().contains('\n' + downloadLogLine(entry));
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains('\n' + downloadLogBody(entry) + ',');
 }
 
 // Archives the item's protocol, or finds the copy an earlier attempt made,
@@ -77,6 +79,7 @@ HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item)
         name = QFileInfo(archived.path).fileName();
     }
     item.entry.archiveFile = name;
+    item.entry.sha256 = sha256Hex(encoded.bytes);
     return {};
 }
 } // namespace

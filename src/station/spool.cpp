@@ -158,6 +158,7 @@ bool Spool::writeItem(const QString &path, const SpoolItem &item, QString *error
     if (item.stage == SpoolItem::Stage::Logging) {
         header.insert(QStringLiteral("stage"), QStringLiteral("logging"));
         header.insert(QStringLiteral("archiveFile"), entry.archiveFile);
+        header.insert(QStringLiteral("sha256"), QString::fromLatin1(entry.sha256));
     }
     const QByteArray text = item.stage == SpoolItem::Stage::Waiting ? item.text : QByteArray();
     // Unbuffered, so that a full disk shows as a failed write, not as a
@@ -267,6 +268,7 @@ std::optional<SpoolItem> Spool::read(const QString &path, QString *error) const
     item.entry.bytesReceived = header.value(QStringLiteral("bytes")).toInteger();
     item.entry.lines = header.value(QStringLiteral("lines")).toInteger();
     item.entry.archiveFile = header.value(QStringLiteral("archiveFile")).toString();
+    item.entry.sha256 = header.value(QStringLiteral("sha256")).toString().toLatin1();
     item.hasText = header.value(QStringLiteral("text")).toBool();
     item.stage = header.value(QStringLiteral("stage")).toString() == QLatin1String("logging")
         ? SpoolItem::Stage::Logging

@@ -126,6 +126,8 @@ void tst_StationFaults::unplugAndReplug()
 
     const QStringList files = archivedFiles(m_archive);
     QCOMPARE(files.size(), 2);
+    // The log line is written before its event is told.
+    QVERIFY(station.waitForEvent(ResText(1242).arg(files[1]).arg(second.size()).arg(3), 5000));
     QCOMPARE(archivedText(QDir(m_archive).filePath(files[0])), received(first.left(cut)));
     QCOMPARE(archivedText(QDir(m_archive).filePath(files[1])), received(second));
     const QStringList log = logLines(m_archive);

@@ -2,6 +2,7 @@
 // file: what a protocol leaves on the disk while it comes in, what a run that
 // died leaves behind, and each moment at which the station may die while it
 // moves a protocol into the archive.
+#include "archive/archivechain.h"
 #include "archive/archivename.h"
 #include "archive/downloadlog.h"
 #include "archive/protocolarchive.h"
@@ -158,8 +159,8 @@ void tst_Spool::sealedProtocolWaitsAsAnItem()
     QCOMPARE(archiveFileName(read->entry.end, Port), QStringLiteral("2026-12-13_14-05-33_dev_ttyUSB0.qvl"));
     DownloadLogEntry logged = entryEndingAt(end);
     logged.lines = 4;
-    QCOMPARE(downloadLogLine(read->entry), downloadLogLine(logged));
-    QVERIFY(downloadLogLine(logged).startsWith("2026-12-13T14:05:33+01:00,"));
+    QCOMPARE(downloadLogBody(read->entry), downloadLogBody(logged));
+    QVERIFY(downloadLogBody(logged).startsWith("2026-12-13T14:05:33+01:00,"));
 }
 
 void tst_Spool::itemsKeepTheirOrderAcrossRuns()
@@ -250,7 +251,8 @@ void tst_Spool::handOverArchivesAndLogs()
     DownloadLogEntry logged = entryEndingAt(end);
     logged.lines = 4;
     logged.archiveFile = name;
-    QCOMPARE(contentOf(QDir(archive()).filePath(DownloadLogName)), downloadLogHeader() + downloadLogLine(logged));
+    logged.sha256 = sha256Hex(ProtocolFormat::encode(Text).bytes);
+    QCOMPARE(contentOf(QDir(archive()).filePath(DownloadLogName)), downloadLogHeader() + downloadLogLine(logged, zeroChain()));
     QVERIFY(m_spool->items().isEmpty());
 }
 
@@ -282,8 +284,10 @@ void tst_Spool::diesBetweenTwoSteps()
     const QString name = archiveFileName(end, Port, 2);
     if (fileWritten)
         QCOMPARE(QFileInfo(archiveProtocol(archive(), item->text, end, Port).path).fileName(), name);
+    const QByteArray sha256 = sha256Hex(ProtocolFormat::encode(item->text).bytes);
     if (marked) {
         item->entry.archiveFile = name;
+        item->entry.sha256 = sha256;
         QVERIFY(m_spool->markLogging(*item, &error));
     }
     if (lineWritten)
@@ -298,7 +302,8 @@ void tst_Spool::diesBetweenTwoSteps()
     const QStringList lines = QString::fromUtf8(contentOf(QDir(archive()).filePath(DownloadLogName)))
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2); // the header and the one line
-    QVERIFY2(lines.last().endsWith(QStringLiteral(",completed,31,4,") + name), qPrintable(lines.last()));
+    QVERIFY2(lines.last().contains(QStringLiteral(",completed,31,4,%1,%2,").arg(name, QString::fromLatin1(sha256))),
+        qPrintable(lines.last()));
     QVERIFY(m_spool->items().isEmpty());
 }
 
@@ -324,7 +329,7 @@ void tst_Spool::logRefusedAfterTheFile()
     QCOMPARE(handOver(archive(), *m_spool, *again).status, HandOverResult::Status::Done);
     const QStringList files = QDir(archive()).entryList({ "*.qvl" });
     QCOMPARE(files.size(), 1);
-    QVERIFY(contentOf(QDir(archive()).filePath(DownloadLogName)).endsWith(files.first().toUtf8() + "\r\n"));
+    QVERIFY(contentOf(QDir(archive()).filePath(DownloadLogName)).contains(files.first().toUtf8() + ','));
     QVERIFY(m_spool->items().isEmpty());
 }
 
@@ -343,7 +348,7 @@ void tst_Spool::unstorableTextIsKeptAndLogged()
     QCOMPARE(result.unstorable, (TextPosition { 2, 2 }));
     QVERIFY(QDir(archive()).entryList({ "*.qvl" }).isEmpty());
     // Logged as the Download command logs it: without a file.
-    QVERIFY(contentOf(QDir(archive()).filePath(DownloadLogName)).endsWith(",completed,31,2,\r\n"));
+    QVERIFY(contentOf(QDir(archive()).filePath(DownloadLogName)).contains(",completed,31,2,,,"));
     QVERIFY(m_spool->items().isEmpty());
 }
 

@@ -160,7 +160,7 @@ void tst_Station::protocolThatNoFileCanHold()
 
     QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 1, 8000);
     QVERIFY(archivedFiles(m_archive).isEmpty());
-    QVERIFY2(logLines(m_archive).first().endsWith(",completed,8,2,"), qPrintable(logLines(m_archive).first()));
+    QVERIFY2(logLines(m_archive).first().contains(",completed,8,2,,,"), qPrintable(logLines(m_archive).first()));
     const QDir kept(spoolFolderFor(controller.port()) + "/unstorable");
     const QStringList texts = kept.entryList(QDir::Files);
     QCOMPARE(texts.size(), 1);
