@@ -7,6 +7,7 @@
 # Needs root once, to install the reference tools (enscript, ghostscript).
 # Start-up is also measured under Xvfb when xvfb-run is installed.
 #   BENCH_JOBS=N   parallel build jobs (default 2)
+#   BENCH_SOAK=1   also 200 protocols in a row through the capture station (about 12 minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup/install-deps.sh --tests
@@ -54,6 +55,7 @@ run bench_find "$(program bench_find)"
 run bench_printing "$(program bench_printing)"
 run bench_downloadtransfer "$(program bench_downloadtransfer)"
 run bench_downloadidle "$(program bench_downloadidle)"
+run bench_station "$(program bench_station)"
 run "bench_startup (offscreen)" "$(program bench_startup)" offscreen
 if command -v xvfb-run >/dev/null; then
   run "bench_startup (Xvfb)" xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -8,7 +8,7 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-foreach(tool orlo-stelvo-qvl orlo-stelvo-simulator)
+foreach(tool orlo-stelvo-qvl orlo-stelvo-simulator orlo-stelvo-station)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -38,6 +38,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/orlo-stelvo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/desktop/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The capture station as a service of the user's own systemd (lib, not the
+# multiarch library folder: systemd looks in <prefix>/lib/systemd/user).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/orlo-stelvo-station.service
+        DESTINATION lib/systemd/user)
 
 # The manual page and the change log are installed compressed, as Debian asks.
 set(ORLO_PACKAGE_MAINTAINER "Ferrovel AG <software@ferrovel.example>"

@@ -12,7 +12,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "It fetches the weld protocols that the controller sends over an RS-232\n"
     "line, shows them in an editable text view, saves and opens them as .qvl\n"
     "protocol files and prints them with a header and a footer. Its windows\n"
-    "speak English, German, Spanish and Italian.")
+    "speak English, German, Spanish and Italian. orlo-stelvo-station captures\n"
+    "every protocol without a window, as a systemd user service.")
 list(JOIN CPACK_PACKAGE_DESCRIPTION "" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -29,6 +29,14 @@ QString outcomeName(LoggedOutcome outcome)
         return QStringLiteral("port not opened");
     case LoggedOutcome::WorkingFileFailed:
         return QStringLiteral("working file failed");
+    case LoggedOutcome::Stopped:
+        return QStringLiteral("stopped");
+    case LoggedOutcome::Interrupted:
+        return QStringLiteral("interrupted");
+    case LoggedOutcome::PortBusy:
+        return QStringLiteral("port busy");
+    case LoggedOutcome::PortBack:
+        return QStringLiteral("port back");
     }
     return {};
 }

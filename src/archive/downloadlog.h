@@ -16,7 +16,20 @@
 inline constexpr char DownloadLogName[] = "downloads.csv";
 inline constexpr char DownloadLogLockName[] = "downloads.csv.lock";
 
-enum class LoggedOutcome { Completed, Broken, Cancelled, PortLost, PortNotOpened, WorkingFileFailed };
+enum class LoggedOutcome {
+    Completed,
+    Broken,
+    Cancelled,
+    PortLost,
+    PortNotOpened,
+    WorkingFileFailed,
+    // The capture station's: a protocol cut short by its stop, one left by a
+    // run that ended without a stop (power cut, kill), and the port's states.
+    Stopped,
+    Interrupted,
+    PortBusy,
+    PortBack,
+};
 
 struct DownloadLogEntry
 {

@@ -57,12 +57,16 @@ bool broughtText(const FinishedDownload &download)
     switch (download.outcome) {
     case LoggedOutcome::Completed:
     case LoggedOutcome::Broken:
+    case LoggedOutcome::Stopped:
+    case LoggedOutcome::Interrupted:
         return true;
     case LoggedOutcome::WorkingFileFailed:
         return download.bytesReceived > 0; // none when the file could not even be created
     case LoggedOutcome::Cancelled:
     case LoggedOutcome::PortLost:
     case LoggedOutcome::PortNotOpened:
+    case LoggedOutcome::PortBusy:
+    case LoggedOutcome::PortBack:
         break;
     }
     return false;

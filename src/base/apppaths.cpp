@@ -28,9 +28,13 @@ QString workingDir()
 {
     if (!workingDirOverride.isEmpty())
         return workingDirOverride;
-    static const QString resolved
-        = chooseWorkingDir(programDir(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    static const QString resolved = chooseWorkingDir(programDir(), dataDir());
     return resolved;
+}
+
+QString dataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 QString chooseWorkingDir(const QString &own, const QString &fallback)

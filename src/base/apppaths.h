@@ -8,6 +8,10 @@ QString programDir();
 // The directory of the working file: the program's directory where it can be
 // written, else the per-user application data directory (an installed program).
 QString workingDir();
+// The per-user application data directory (~/.local/share/orlo-stelvo for
+// the program; %APPDATA%\orlo-stelvo on Windows): the working file's
+// fallback, and where the capture station keeps its spool.
+QString dataDir();
 // The choice behind workingDir(): own when files can be created there, else
 // fallback (created when missing).
 QString chooseWorkingDir(const QString &own, const QString &fallback);

@@ -62,8 +62,9 @@ QList<ChoiceItem> PortChoices::ports(const QList<DetectedPort> &detected, const 
         if (fixed >= 0) {
             // Tells the user which of the fixed ports an adapter is.
             items[fixed].text = describedName({items[fixed].value, port.description});
-        } else if (indexOf(items, port.name) < 0) {
-            items.append({describedName(port), port.name});
+        } else if (indexOf(items, port.storedName()) < 0) {
+            // Shown by its device name, stored by the name that survives a replug.
+            items.append({describedName(port), port.storedName()});
         }
     }
     appendUnlisted(items, stored);

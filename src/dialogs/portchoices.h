@@ -1,7 +1,9 @@
 #pragma once
 // The items of the two lists in the port settings dialog. Each item shows a
 // text and stores a value: a detected adapter shows its description next to
-// its name, but only the bare name is stored and handed to OpenComPort.
+// its name, but only the bare name is stored and handed to OpenComPort; for a
+// USB adapter with a stable path (/dev/serial/by-id/...) that path, so that
+// the setting still finds the adapter after a replug into another socket.
 #include "serial/portenumeration.h"
 
 #include <QList>
@@ -27,7 +29,8 @@ public:
 
     // "COM1" to "COM8", then every detected port that is not one of them.
     // A stored value found nowhere in the list is added at its end, so that
-    // the dialog shows it and leaving the list keeps it.
+    // the dialog shows it and leaving the list keeps it (also a device name
+    // stored before its adapter was offered by its stable path).
     static QList<ChoiceItem> ports(const QList<DetectedPort> &detected, const QString &stored,
                                    PortNaming naming = hostNaming());
     // The offered line parameter strings, and likewise a stored one not among them.

@@ -89,11 +89,14 @@ void DownloadSession::receive(quint8 firstByte, DownloadResult &result)
 
     quint8 byte = firstByte;
     ReadResult read = ReadResult::Byte;
-    while (read == ReadResult::Byte && !m_aborted) {
+    while (read == ReadResult::Byte) {
         setBar((m_bar + 1) % BarMaximum);
         assembler.feed(byte);
         ++result.bytesReceived;
         m_observer.receivedSoFar(result.bytesReceived, assembler.linesWritten());
+        // The byte that the read under way brought when abort() came is kept.
+        if (m_aborted)
+            break;
         read = m_port.readByte(byte);
     }
     assembler.finish();
@@ -102,6 +105,7 @@ void DownloadSession::receive(quint8 firstByte, DownloadResult &result)
     result.outcome = read == ReadResult::DeviceGone ? DownloadOutcome::Broken : DownloadOutcome::Completed;
     if (read == ReadResult::DeviceGone)
         result.failureReason = m_port.failureReason();
+    result.stopped = read == ReadResult::Byte;
     result.fileWriteFailed = !writer.ok();
     result.lineBuffer = assembler.lineBuffer().toByteArray();
 }

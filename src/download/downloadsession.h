@@ -29,6 +29,7 @@ struct DownloadResult
     bool fileWriteFailed = false; // a line could not be written
     QByteArray lineBuffer; // what is left of the line being assembled
     qint64 bytesReceived = 0;
+    bool stopped = false; // abort() ended the transfer before the line fell silent
 };
 
 class DownloadObserver

@@ -44,6 +44,11 @@ bool DownloadWorker::requestCancel()
     return m_session.requestCancel();
 }
 
+void DownloadWorker::abort()
+{
+    m_session.abort();
+}
+
 void DownloadWorker::wait()
 {
     if (m_thread)

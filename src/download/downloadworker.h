@@ -28,6 +28,8 @@ public:
     // True when the cancel is accepted: still polling (a start byte that the
     // read under way brings still wins).
     bool requestCancel();
+    // Ends polling, or a transfer after the read under way; finished() follows.
+    void abort();
     // Blocks until the thread has ended; at once after finished().
     void wait();
     // Valid once finished() has been emitted.

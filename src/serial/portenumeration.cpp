@@ -1,5 +1,7 @@
 #include "serial/portenumeration.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 QList<DetectedPort> detectedSerialPorts()
@@ -8,11 +10,24 @@ QList<DetectedPort> detectedSerialPorts()
     const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : available) {
 #ifdef Q_OS_WIN
-        const QString name = info.portName();
+        ports.append({ info.portName(), info.description() });
 #else
-        const QString name = info.systemLocation();
+        const QString device = info.systemLocation();
+        ports.append({ device, info.description(), stablePathOf(device) });
 #endif
-        ports.append({name, info.description()});
     }
     return ports;
+}
+
+QString stablePathOf(const QString &device, const QString &folder)
+{
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty())
+        return {};
+    const QFileInfoList links = QDir(folder).entryInfoList(QDir::System | QDir::Files, QDir::Name);
+    for (const QFileInfo &link : links) {
+        if (link.isSymLink() && link.canonicalFilePath() == target)
+            return link.absoluteFilePath();
+    }
+    return {};
 }

@@ -18,8 +18,7 @@ ControllerSimulator::ControllerSimulator(SimulatorLink &link, SimulatorScript sc
 
 void ControllerSimulator::run(const std::atomic_bool &stop)
 {
-    QElapsedTimer clock;
-    clock.start();
+    m_clock.start();
     while (!stop) {
         QByteArray bytes;
         switch (m_link.receive(bytes, receiveSlice)) {
@@ -33,10 +32,11 @@ void ControllerSimulator::run(const std::atomic_bool &stop)
         }
         for (const char byte : std::as_const(bytes)) {
             if (byte != PollByte) {
+                ++m_unexpectedBytes;
                 log(QStringLiteral("unexpected byte %1").arg(quint8(byte)));
                 continue;
             }
-            notePoll(clock.elapsed());
+            notePoll(m_clock.elapsed());
             if (answerPoll(stop) == Outcome::End)
                 return;
         }
@@ -47,6 +47,12 @@ QList<qint64> ControllerSimulator::pollTimes() const
 {
     const std::lock_guard lock(m_timesMutex);
     return m_pollTimes;
+}
+
+QList<qint64> ControllerSimulator::transferEndTimes() const
+{
+    const std::lock_guard lock(m_timesMutex);
+    return m_transferEndTimes;
 }
 
 ControllerSimulator::Outcome ControllerSimulator::answerPoll(const std::atomic_bool &stop)
@@ -73,6 +79,10 @@ ControllerSimulator::Outcome ControllerSimulator::transfer(const std::atomic_boo
         log(stop ? QStringLiteral("stopped") : QStringLiteral("the line stopped taking bytes"));
         return Outcome::End;
     }
+    {
+        const std::lock_guard lock(m_timesMutex);
+        m_transferEndTimes.append(m_clock.elapsed());
+    }
     ++m_transferCount;
     if (hangUp) {
         m_link.hangUp();
@@ -81,7 +91,7 @@ ControllerSimulator::Outcome ControllerSimulator::transfer(const std::atomic_boo
     }
     log(QStringLiteral("protocol sent"));
     m_sessionPolls = 0;
-    m_silent = !m_script.repeat;
+    m_silent = !m_script.repeat || (m_script.transfers > 0 && m_transferCount >= m_script.transfers);
     return Outcome::GoOn;
 }
 

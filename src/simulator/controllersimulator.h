@@ -9,6 +9,7 @@
 #include "simulator/simulatorlink.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,7 @@ struct SimulatorScript
     int bytesPerSecond = 0;       // pace; 0 sends as fast as the line takes them
     qsizetype hangUpAfter = -1;   // protocol bytes sent before the line is dropped; -1 never
     bool repeat = false;          // serve the next download too, instead of falling silent
+    int transfers = 0;            // with repeat: fall silent after this many protocols; 0 never
 };
 
 class ControllerSimulator
@@ -45,6 +47,10 @@ public:
     int transferCount() const { return m_transferCount; }
     // Milliseconds from the start of run() to each poll.
     QList<qint64> pollTimes() const;
+    // Milliseconds from the start of run() to the last byte of each transfer.
+    QList<qint64> transferEndTimes() const;
+    // Bytes from the program other than the poll byte.
+    int unexpectedByteCount() const { return m_unexpectedBytes; }
 
 private:
     enum class Outcome { GoOn, End };
@@ -62,6 +68,9 @@ private:
     bool m_silent = false;
     std::atomic_int m_pollCount = 0;
     std::atomic_int m_transferCount = 0;
+    std::atomic_int m_unexpectedBytes = 0;
+    QElapsedTimer m_clock;
     mutable std::mutex m_timesMutex;
     QList<qint64> m_pollTimes;
+    QList<qint64> m_transferEndTimes;
 };

@@ -98,6 +98,10 @@ private slots:
         QTest::newRow("port lost") << int(LoggedOutcome::PortLost) << "port lost";
         QTest::newRow("port not opened") << int(LoggedOutcome::PortNotOpened) << "port not opened";
         QTest::newRow("working file") << int(LoggedOutcome::WorkingFileFailed) << "working file failed";
+        QTest::newRow("stopped") << int(LoggedOutcome::Stopped) << "stopped";
+        QTest::newRow("interrupted") << int(LoggedOutcome::Interrupted) << "interrupted";
+        QTest::newRow("port busy") << int(LoggedOutcome::PortBusy) << "port busy";
+        QTest::newRow("port back") << int(LoggedOutcome::PortBack) << "port back";
     }
     void outcomeWords()
     {

@@ -257,6 +257,25 @@ private slots:
         QCOMPARE(d.ports.currentText(), QString("/dev/ttyUSB0 \u2013 FT232R USB UART"));
     }
 
+    void adapterStoredByItsStablePath()
+    {
+        // Stored before adapters were offered by stable paths: the old value
+        // stays chosen until the user picks the adapter again.
+        WriteSetting("ComPort", "/dev/ttyUSB0");
+        const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        m_desktop->answerPorts = [byId] { return QList<DetectedPort> { { "/dev/ttyUSB0", "FT232R USB UART", byId } }; };
+        ComPortSelect dialog;
+        PortDialog d { dialog };
+        QVERIFY(showAndActivate(dialog));
+        QCOMPARE(d.ports.count(), 10);
+        QCOMPARE(d.ports.itemText(8), QString("/dev/ttyUSB0 \u2013 FT232R USB UART"));
+        QCOMPARE(d.ports.currentText(), QString("/dev/ttyUSB0"));
+        d.tab();
+        QTest::keyClick(&d.ports, Qt::Key_Up);
+        d.pressOk();
+        QCOMPARE(ReadSetting("ComPort", ""), byId);
+    }
+
     void closesOnlyThroughOk_data()
     {
         QTest::addColumn<bool>("secret");

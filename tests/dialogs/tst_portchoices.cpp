@@ -67,6 +67,26 @@ private slots:
         QTest::newRow("stored detected adapter is not added twice")
             << PortNaming::Unix << QList<DetectedPort>{{"/dev/ttyUSB0", "X"}} << "/dev/ttyUSB0"
             << same(Fixed) + QStringList{"/dev/ttyUSB0 \u2013 X=/dev/ttyUSB0"};
+        QTest::newRow("adapter with a stable path: shown by its device, stored by the path")
+            << PortNaming::Unix
+            << QList<DetectedPort>{{"/dev/ttyUSB0", "FT232R USB UART", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+                   {"/dev/ttyACM0", "", "/dev/serial/by-id/usb-Arduino-if00"}}
+            << "COM1"
+            << same(Fixed)
+                + QStringList{"/dev/ttyUSB0 \u2013 FT232R USB UART=/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+                    "/dev/ttyACM0=/dev/serial/by-id/usb-Arduino-if00"};
+        QTest::newRow("stored stable path of a detected adapter")
+            << PortNaming::Unix << QList<DetectedPort>{{"/dev/ttyUSB1", "X", "/dev/serial/by-id/usb-X-port0"}}
+            << "/dev/serial/by-id/usb-X-port0"
+            << same(Fixed) + QStringList{"/dev/ttyUSB1 \u2013 X=/dev/serial/by-id/usb-X-port0"};
+        QTest::newRow("device name stored before the stable path was offered is kept")
+            << PortNaming::Unix << QList<DetectedPort>{{"/dev/ttyUSB0", "X", "/dev/serial/by-id/usb-X-port0"}}
+            << "/dev/ttyUSB0"
+            << same(Fixed) + QStringList{"/dev/ttyUSB0 \u2013 X=/dev/serial/by-id/usb-X-port0"}
+                + same({"/dev/ttyUSB0"});
+        QTest::newRow("stable path of an adapter not plugged in")
+            << PortNaming::Unix << QList<DetectedPort>{} << "/dev/serial/by-id/usb-X-port0"
+            << same(Fixed) + same({"/dev/serial/by-id/usb-X-port0"});
         QTest::newRow("stored device path of COM1 kept as written")
             << PortNaming::Unix << QList<DetectedPort>{{"/dev/ttyS0", ""}} << "/dev/ttyS0"
             << same(Fixed) + same({"/dev/ttyS0"});

@@ -49,6 +49,8 @@ private slots:
     void barAdvancesWithEveryByte();
     void cancelWhilePolling();
     void cancelTooLate();
+    void abortEndsATransfer_data();
+    void abortEndsATransfer();
     void cancelDuringARead_data();
     void cancelDuringARead();
     void deviceGoneWhileReceiving();
@@ -219,6 +221,35 @@ void tst_DownloadSession::cancelTooLate()
     QCOMPARE(session.run().outcome, DownloadOutcome::Completed);
     QVERIFY(!observer.accepted);
     QCOMPARE(file, QByteArray("\r\nA\r\nB\r\n"));
+}
+
+void tst_DownloadSession::abortEndsATransfer_data()
+{
+    // abort() comes during the read with this index: the poll's is 0.
+    QTest::addColumn<int>("abortAt");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QByteArray>("file");
+    // The byte that the read under way brings is kept.
+    QTest::newRow("mid-transfer") << 3 << true << QByteArray("\r\nA\r\nB\r\n");
+    QTest::newRow("on the last byte") << 7 << true << QByteArray("\r\nA\r\nB\r\nCD\r\n");
+    QTest::newRow("in the silence: the line fell silent first") << 8 << false << QByteArray("\r\nA\r\nB\r\nCD\r\n");
+}
+
+void tst_DownloadSession::abortEndsATransfer()
+{
+    QFETCH(int, abortAt);
+    QFETCH(bool, stopped);
+    QFETCH(QByteArray, file);
+    Rig rig;
+    rig.port.answerBytes("A\r\nB\r\nCD");
+    rig.port.duringRead = [&rig, abortAt](int index) {
+        if (index == abortAt)
+            rig.session.abort();
+    };
+    const DownloadResult result = rig.run();
+    QCOMPARE(result.outcome, DownloadOutcome::Completed);
+    QCOMPARE(result.stopped, stopped);
+    QCOMPARE(rig.file, file);
 }
 
 void tst_DownloadSession::cancelDuringARead_data()

@@ -43,7 +43,7 @@ gui_module() {
 
 sources=$(find src tools fuzz -name '*.h' -o -name '*.cpp' | sort)
 # From the ground floor up.
-floors=(base widgets i18n serial simulator dialogs documents printing archive download app)
+floors=(base widgets i18n serial simulator dialogs documents printing archive download station app)
 declare -A floor
 for i in "${!floors[@]}"; do floor[${floors[$i]}]=$i; done
 

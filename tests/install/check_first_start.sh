@@ -34,7 +34,7 @@ case "$build_line" in
   *) echo "FAIL: the first start builds every target, the tests included"; exit 1 ;;
 esac
 read -r -a targets <<<"${build_line#*--target }"
-for wanted in orlo-stelvo orlo-stelvo-simulator orlo-stelvo-qvl; do
+for wanted in orlo-stelvo orlo-stelvo-simulator orlo-stelvo-qvl orlo-stelvo-station; do
   [[ " ${targets[*]} " == *" $wanted "* ]] || { echo "FAIL: $wanted is not built"; exit 1; }
 done
 

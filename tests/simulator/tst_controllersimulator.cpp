@@ -212,6 +212,24 @@ private slots:
         }
     }
 
+    void repeatsAGivenNumberOfTimes()
+    {
+        SimulatorScript script;
+        script.protocol = "A\r\n";
+        script.repeat = true;
+        script.transfers = 2;
+        start(script);
+        QCOMPARE(download(m_port).bytes, script.protocol);
+        QCOMPARE(download(m_port).bytes, script.protocol);
+        const Download third = download(m_port, 3);
+        QCOMPARE(third.unanswered, 3);
+        QCOMPARE(m_simulator->transferCount(), 2);
+        QCOMPARE(m_simulator->transferEndTimes().size(), 2);
+        QCOMPARE(m_simulator->unexpectedByteCount(), 0);
+        WriteComByte(m_port, 'x');
+        QTRY_COMPARE(m_simulator->unexpectedByteCount(), 1);
+    }
+
     void hangsUpPartWay()
     {
         SimulatorScript script;

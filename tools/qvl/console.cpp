@@ -3,7 +3,6 @@
 #include "i18n/stringtable.h"
 
 #include <QDir>
-#include <QLocale>
 
 #include <cstdio>
 
@@ -23,24 +22,4 @@ QString shownPath(const QString &path)
 QString fileAndReason(const QString &path, const QString &reason)
 {
     return reason.isEmpty() ? shownPath(path) : shownPath(path) + QStringLiteral("\r\n") + reason;
-}
-
-std::optional<qint16> languageOffset(const QString &code)
-{
-    const QString lower = code.toLower();
-    if (lower == QLatin1String("en"))
-        return OffsetEnglish;
-    if (lower == QLatin1String("de"))
-        return OffsetGerman;
-    if (lower == QLatin1String("es"))
-        return OffsetSpanish;
-    if (lower == QLatin1String("it"))
-        return OffsetItalian;
-    return std::nullopt;
-}
-
-qint16 systemLanguageOffset()
-{
-    const QString code = QLocale::languageToCode(QLocale::system().language());
-    return languageOffset(code).value_or(OffsetEnglish);
 }

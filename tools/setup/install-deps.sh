@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and running need on Debian 12 (as root); with
 # --tests also what the test suite needs (the Windows cross-compiler, Wine,
-# PDF tools). With --check it installs nothing and fails when something is
+# PDF tools, systemd-analyze for the station's unit). With --check it installs nothing and fails when something is
 # missing.
 set -euo pipefail
 packages=(
@@ -11,7 +11,7 @@ packages=(
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils
   cups printer-driver-cups-pdf
 )
-test_packages=(poppler-utils mingw-w64 wine wine64)
+test_packages=(poppler-utils mingw-w64 wine wine64 systemd)
 check=0
 for argument in "$@"; do
   case "$argument" in

@@ -18,7 +18,7 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Only what running needs: the program (its help files are copied when the
-# build is set up), the simulator and the companion. The tests, a good two
-# thirds of a full build, wait for tools/setup/test.sh.
-cmake --build build --target orlo-stelvo orlo-stelvo-simulator orlo-stelvo-qvl
+# build is set up), the simulator, the companion and the capture station.
+# The tests, a good two thirds of a full build, wait for tools/setup/test.sh.
+cmake --build build --target orlo-stelvo orlo-stelvo-simulator orlo-stelvo-qvl orlo-stelvo-station
 exec build/orlo-stelvo "$@"

@@ -141,6 +141,9 @@ Options readOptions(const QCoreApplication &app)
         { QStringLiteral("hang-up-after"), QStringLiteral("Drop the line after n bytes of the protocol."),
             QStringLiteral("n") },
         { QStringLiteral("repeat"), QStringLiteral("Serve every later download too, instead of falling silent.") },
+        { QStringLiteral("transfers"),
+            QStringLiteral("With --repeat: fall silent after n protocols (default 0: never)."), QStringLiteral("n"),
+            QStringLiteral("0") },
         { QStringLiteral("use-as-port"),
             QStringLiteral("Store the device as the program's port, so its next download talks to this simulator.") },
         { QStringLiteral("log"), QStringLiteral("Write the log of polls to this file instead of stderr."),
@@ -166,6 +169,7 @@ Options readOptions(const QCoreApplication &app)
     if (parser.isSet(QStringLiteral("hang-up-after")))
         options.script.hangUpAfter = countOption(parser, QStringLiteral("hang-up-after"));
     options.script.repeat = parser.isSet(QStringLiteral("repeat"));
+    options.script.transfers = countOption(parser, QStringLiteral("transfers"));
     options.useAsPort = parser.isSet(QStringLiteral("use-as-port"));
     return options;
 }

@@ -1,0 +1,112 @@
+#include "station/archivehandover.h"
+
+#include "archive/archivechain.h"
+#include "archive/archivename.h"
+#include "archive/downloadlog.h"
+#include "archive/protocolarchive.h"
+#include "documents/protocolformat.h"
+#include "station/spool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// More protocols than this ending in one second would be a fault elsewhere.
+constexpr int MostNamesTried = 1000;
+
+HandOverResult failed(HandOverResult::Status status, const QString &reason)
+{
+    HandOverResult result;
+    result.status = status;
+    result.reason = reason;
+    return result;
+}
+
+bool holds(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
+// The archived copy of a protocol that an earlier attempt wrote but could not
+// note in the spool; empty when there is none.
+QString earlierCopy(const QString &folder, const DownloadLogEntry &entry, QByteArrayView stored)
+{
+    for (int counter = 1; counter <= MostNamesTried; ++counter) {
+        const QString name = archiveFileName(entry.end, entry.port, counter);
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(path))
+            return {};
+        if (holds(path, stored))
+            return name;
+    }
+    return {};
+}
+
+// Whether downloads.csv holds the entry's line already: its fields up to the
+// hash, each line's chain value being the log's own.
+bool logHolds(const QString &folder, const DownloadLogEntry &entry)
+{
+    QFile log(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)));
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains('\n' + downloadLogBody(entry) + ',');
+}
+
+// Archives the item's protocol, or finds the copy an earlier attempt made,
+// and notes the file's name in the entry.
+HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item)
+{
+    const ProtocolEncoding encoded = ProtocolFormat::encode(item.text);
+    if (encoded.unstorable) {
+        // As the Download command does: logged without a file. The text
+        // stays in the spool's folder of such protocols.
+        HandOverResult result;
+        QString reason;
+        result.keptText = spool.keepAsText(item, &reason);
+        if (result.keptText.isEmpty())
+            return failed(HandOverResult::Status::SpoolFailed, reason);
+        result.unstorable = *encoded.unstorable;
+        return result;
+    }
+    QString name = earlierCopy(folder, item.entry, encoded.bytes);
+    if (name.isEmpty()) {
+        const ArchiveResult archived = archiveProtocol(folder, item.text, item.entry.end, item.entry.port);
+        if (!archived.ok()) {
+            const QString place = QDir::toNativeSeparators(archived.path);
+            return failed(HandOverResult::Status::ArchiveFailed,
+                archived.reason.isEmpty() ? place : place + QStringLiteral(": ") + archived.reason);
+        }
+        name = QFileInfo(archived.path).fileName();
+    }
+    item.entry.archiveFile = name;
+    item.entry.sha256 = sha256Hex(encoded.bytes);
+    return {};
+}
+} // namespace
+
+HandOverResult handOver(const QString &archiveFolder, Spool &spool, SpoolItem &item)
+{
+    HandOverResult result;
+    const bool marked = item.stage == SpoolItem::Stage::Logging;
+    if (!marked) {
+        if (item.hasText) {
+            result = archive(archiveFolder, spool, item);
+            if (result.status != HandOverResult::Status::Done)
+                return result;
+        }
+        QString reason;
+        if (!spool.markLogging(item, &reason))
+            return failed(HandOverResult::Status::SpoolFailed, reason);
+    }
+    if (!marked || !logHolds(archiveFolder, item.entry)) {
+        QString reason;
+        if (!appendToDownloadLog(archiveFolder, item.entry, &reason)) {
+            const QString log = QDir::toNativeSeparators(QDir(archiveFolder).filePath(DownloadLogName));
+            return failed(HandOverResult::Status::ArchiveFailed, log + QStringLiteral(": ") + reason);
+        }
+    }
+    QString reason;
+    if (!spool.remove(item, &reason))
+        return failed(HandOverResult::Status::SpoolFailed, reason);
+    return result;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Moves one spooled item into the archive folder, as the Download command
+// archives a download: the protocol as a protocol file (archiveProtocol),
+// then its line in downloads.csv (appendToDownloadLog), then the item goes.
+// The station's only calls into the archive code are here.
+//
+// The station may die between any two of these steps (a power cut, a kill),
+// and the next attempt must write neither a second file nor a second line.
+// So the item is marked "logging", with the archived file's name, after the
+// file and before the line, and each step looks first whether it was done:
+//
+//   died after the file, before the mark: the item still waits; a file under
+//     its name (its end and port, any counter) that holds exactly the bytes
+//     it would write is its own, and is taken instead of writing another.
+//   died after the mark, before the line (or within it: the log never keeps
+//     half a line): marked, and the log has no line with its fields, so the
+//     line is written.
+//   died after the line, before the item went: marked, and the log has the
+//     line, so it is not written again.
+//
+// An item that is not marked never has its line in the log, so only marked
+// items need the log read.
+#include "documents/workingfile.h"
+
+#include <QString>
+
+class Spool;
+struct SpoolItem;
+
+struct HandOverResult
+{
+    enum class Status {
+        Done,
+        ArchiveFailed, // the archive folder did not take the protocol or the line
+        SpoolFailed, // the spool could not note the step
+    };
+    Status status = Status::Done;
+    QString reason;
+    // Done with a protocol no protocol file can hold: its text kept as plain
+    // text (Spool::keepAsText), and the first character that would not read back.
+    QString keptText;
+    TextPosition unstorable;
+};
+
+HandOverResult handOver(const QString &archiveFolder, Spool &spool, SpoolItem &item);

@@ -1,0 +1,83 @@
+#pragma once
+// The capture station: polls the controller as the download window does,
+// without a window and without end, and keeps every protocol it sends.
+//
+//   open the port -> DownloadWorker (the download's own session, line
+//   assembly and wire rules) into a DurableLineFile in the spool -> the
+//   protocol ended: poll again at once -> seal it as a spool item -> move the
+//   spool into the archive folder (handOver), oldest first
+//
+// A port that goes (an unplugged adapter, a dead line) or that another
+// program holds is tried again every second; an archive folder out of reach
+// is tried again every 10 s, the protocols waiting in the spool meanwhile.
+// Each change of state is told once, as a StationEvent, and the port's
+// changes get their lines in the log (through the spool, in order).
+//
+// Everything but the session's reads and writes runs on the thread that
+// owns the station; the session runs on the worker's thread.
+#include "serial/serialinit.h"
+#include "station/spool.h"
+#include "station/stationevent.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class DownloadWorker;
+class DurableLineFile;
+struct DownloadResult;
+
+struct StationSettings
+{
+    QString port;
+    QString parameters;
+    QString archiveFolder;
+    QString spoolFolder;
+};
+
+class CaptureStation : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int PortRetryMs = 1000;
+    static constexpr int SpoolRetryMs = 10000;
+
+    explicit CaptureStation(const StationSettings &settings, QObject *parent = nullptr);
+    ~CaptureStation() override;
+
+    // Archives what an earlier run left in the spool, then opens the port
+    // and polls. False when the spool cannot be used (told as SpoolFailed).
+    bool start();
+    // Ends polling at once, or a protocol after the read under way; what
+    // arrived is archived as "stopped". finished() follows.
+    void stop();
+
+signals:
+    void event(const StationEvent &event);
+    void finished();
+
+private:
+    enum class PortState { NotTried, Open, Lost, Busy, NotOpened };
+
+    void openPort();
+    void startSession();
+    void sessionEnded();
+    std::optional<SpoolItem> keepProtocol(const DownloadResult &result, const QString &receivingPath);
+    void portLost();
+    void logPortState(LoggedOutcome outcome);
+    void moveSpool();
+    void tell(StationEvent::Kind kind, const QString &detail = {}, const QString &file = {});
+    void finish();
+
+    StationSettings m_settings;
+    Spool m_spool;
+    SerialHandle m_port = InvalidPortHandle;
+    PortState m_portState = PortState::NotTried;
+    std::unique_ptr<DurableLineFile> m_receiving;
+    std::unique_ptr<DownloadWorker> m_worker;
+    QTimer m_portRetry;
+    QTimer m_spoolRetry;
+    bool m_archiveReachable = true;
+    bool m_stopping = false;
+};

@@ -1,0 +1,317 @@
+#include "station/spool.h"
+
+#include "archive/archivename.h"
+#include "documents/workingfile.h"
+#include "documents/writecompletely.h"
+#include "station/durablelinefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace {
+constexpr char ReceivingSuffix[] = ".rx";
+constexpr char ItemSuffix[] = ".item";
+constexpr int NumberWidth = 12;
+
+const QString LockName = QStringLiteral("station.lock");
+const QString UnstorableFolder = QStringLiteral("unstorable");
+
+qint64 lineCount(QByteArrayView text)
+{
+    qint64 lines = 0;
+    for (LineReader reader(text); !reader.atEnd(); reader.readLine())
+        ++lines;
+    return lines;
+}
+
+// The number a spool file is named by; -1 for any other name.
+qint64 numberOf(const QString &fileName)
+{
+    bool ok = false;
+    const qint64 number = fileName.section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+// The file's header line and what follows it.
+struct Parts
+{
+    QJsonObject header;
+    QByteArray body;
+};
+
+std::optional<Parts> readParts(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    const qsizetype end = bytes.indexOf('\n');
+    const QJsonDocument header = QJsonDocument::fromJson(bytes.left(end));
+    if (end < 0 || !header.isObject()) {
+        *error = QStringLiteral("%1: no header line").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    return Parts { header.object(), bytes.mid(end + 1) };
+}
+
+// Times keep their offset and milliseconds, so that the log line and the
+// archive name come out as they would have at once.
+QString timeText(const QDateTime &time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+std::optional<LoggedOutcome> outcomeNamed(const QString &name)
+{
+    for (int value = int(LoggedOutcome::Completed); value <= int(LoggedOutcome::PortBack); ++value) {
+        if (outcomeName(LoggedOutcome(value)) == name)
+            return LoggedOutcome(value);
+    }
+    return std::nullopt;
+}
+
+QByteArray headerLine(const QJsonObject &header)
+{
+    return QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool removeFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (file.remove() || !file.exists())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+} // namespace
+
+QString Spool::folderFor(const QString &dataDir, const QString &port)
+{
+    return dataDir + QStringLiteral("/spool/") + fileNamePart(port);
+}
+
+Spool::Spool(const QString &folder)
+    : m_folder(QDir::cleanPath(folder))
+{
+}
+
+Spool::~Spool() = default;
+
+bool Spool::open(QString *error)
+{
+    if (!QDir().mkpath(m_folder)) {
+        *error = QStringLiteral("%1: cannot be created").arg(QDir::toNativeSeparators(m_folder));
+        return false;
+    }
+    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(LockName));
+    // A lock left by a killed station is stale: its process is gone.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        *error = m_lock->error() == QLockFile::LockFailedError
+            ? QStringLiteral("%1: in use by another station").arg(QDir::toNativeSeparators(m_folder))
+            : QStringLiteral("%1: cannot be written").arg(QDir::toNativeSeparators(m_folder));
+        return false;
+    }
+    const QStringList names = QDir(m_folder).entryList(QDir::Files);
+    for (const QString &name : names)
+        m_next = qMax(m_next, numberOf(name) + 1);
+    return true;
+}
+
+QString Spool::pathOf(qint64 number, const char *suffix) const
+{
+    return QStringLiteral("%1/%2%3")
+        .arg(m_folder)
+        .arg(number, NumberWidth, 10, QLatin1Char('0'))
+        .arg(QLatin1String(suffix));
+}
+
+QString Spool::nextReceivingPath()
+{
+    return pathOf(m_next++, ReceivingSuffix);
+}
+
+QByteArray Spool::receivingHeader(const QString &port, const QString &parameters)
+{
+    return headerLine({ { QStringLiteral("port"), port }, { QStringLiteral("parameters"), parameters } });
+}
+
+bool Spool::writeItem(const QString &path, const SpoolItem &item, QString *error)
+{
+    const DownloadLogEntry &entry = item.entry;
+    QJsonObject header {
+        { QStringLiteral("end"), timeText(entry.end) },
+        { QStringLiteral("port"), entry.port },
+        { QStringLiteral("parameters"), entry.parameters },
+        { QStringLiteral("outcome"), outcomeName(entry.outcome) },
+        { QStringLiteral("bytes"), entry.bytesReceived },
+        { QStringLiteral("lines"), entry.lines },
+        { QStringLiteral("text"), item.hasText },
+    };
+    if (item.stage == SpoolItem::Stage::Logging) {
+        header.insert(QStringLiteral("stage"), QStringLiteral("logging"));
+        header.insert(QStringLiteral("archiveFile"), entry.archiveFile);
+        header.insert(QStringLiteral("sha256"), QString::fromLatin1(entry.sha256));
+    }
+    const QByteArray text = item.stage == SpoolItem::Stage::Waiting ? item.text : QByteArray();
+    // Unbuffered, so that a full disk shows as a failed write, not as a
+    // commit that says nothing (see writecompletely.h).
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && writeCompletely(file, headerLine(header) + text) && file.commit();
+    if (!written) {
+        *error = file.errorString();
+        return false;
+    }
+    syncFolder(m_folder);
+    return true;
+}
+
+std::optional<SpoolItem> Spool::seal(const QString &receivingPath, DownloadLogEntry entry, QString *error)
+{
+    SpoolItem item;
+    item.hasText = true;
+    if (QFileInfo::exists(receivingPath)) {
+        const std::optional<Parts> received = readParts(receivingPath, error);
+        if (!received)
+            return std::nullopt;
+        item.text = received->body;
+    }
+    entry.lines = lineCount(item.text);
+    item.entry = entry;
+    item.path = pathOf(numberOf(QFileInfo(receivingPath).fileName()), ItemSuffix);
+    if (!writeItem(item.path, item, error))
+        return std::nullopt;
+    // Should this removal be lost, the item of the same number tells that
+    // the protocol was sealed already.
+    removeFile(receivingPath, error);
+    return item;
+}
+
+bool Spool::add(const DownloadLogEntry &entry, QString *error)
+{
+    SpoolItem item;
+    item.entry = entry;
+    return writeItem(pathOf(m_next++, ItemSuffix), item, error);
+}
+
+void Spool::recoverInterrupted()
+{
+    const QStringList receiving
+        = QDir(m_folder).entryList({ QStringLiteral("*") + QLatin1String(ReceivingSuffix) }, QDir::Files, QDir::Name);
+    for (const QString &name : receiving) {
+        const QString path = QDir(m_folder).filePath(name);
+        const qint64 number = numberOf(name);
+        QString error;
+        if (QFileInfo::exists(pathOf(number, ItemSuffix))) {
+            removeFile(path, &error); // sealed before the run ended
+            continue;
+        }
+        const std::optional<Parts> received = readParts(path, &error);
+        // Without a header line not even the first line reached the disk.
+        if (!received || received->body.isEmpty()) {
+            removeFile(path, &error);
+            continue;
+        }
+        SpoolItem item;
+        item.hasText = true;
+        item.text = received->body;
+        item.entry.end = QFileInfo(path).lastModified();
+        item.entry.port = received->header.value(QStringLiteral("port")).toString();
+        item.entry.parameters = received->header.value(QStringLiteral("parameters")).toString();
+        item.entry.outcome = LoggedOutcome::Interrupted;
+        // What reached the disk: the bytes of the lines, as they would be archived.
+        item.entry.bytesReceived = item.text.size();
+        item.entry.lines = lineCount(item.text);
+        if (writeItem(pathOf(number, ItemSuffix), item, &error))
+            removeFile(path, &error);
+    }
+}
+
+QStringList Spool::items() const
+{
+    QStringList paths;
+    const QStringList names
+        = QDir(m_folder).entryList({ QStringLiteral("*") + QLatin1String(ItemSuffix) }, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        if (numberOf(name) >= 0)
+            paths << QDir(m_folder).filePath(name);
+    }
+    return paths;
+}
+
+std::optional<SpoolItem> Spool::read(const QString &path, QString *error) const
+{
+    const std::optional<Parts> parts = readParts(path, error);
+    if (!parts)
+        return std::nullopt;
+    const QJsonObject &header = parts->header;
+    const std::optional<LoggedOutcome> outcome = outcomeNamed(header.value(QStringLiteral("outcome")).toString());
+    const QDateTime end = QDateTime::fromString(header.value(QStringLiteral("end")).toString(), Qt::ISODateWithMs);
+    if (!outcome || !end.isValid()) {
+        *error = QStringLiteral("%1: the header cannot be read").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    SpoolItem item;
+    item.path = path;
+    item.entry.end = end;
+    item.entry.port = header.value(QStringLiteral("port")).toString();
+    item.entry.parameters = header.value(QStringLiteral("parameters")).toString();
+    item.entry.outcome = *outcome;
+    item.entry.bytesReceived = header.value(QStringLiteral("bytes")).toInteger();
+    item.entry.lines = header.value(QStringLiteral("lines")).toInteger();
+    item.entry.archiveFile = header.value(QStringLiteral("archiveFile")).toString();
+    item.entry.sha256 = header.value(QStringLiteral("sha256")).toString().toLatin1();
+    item.hasText = header.value(QStringLiteral("text")).toBool();
+    item.stage = header.value(QStringLiteral("stage")).toString() == QLatin1String("logging")
+        ? SpoolItem::Stage::Logging
+        : SpoolItem::Stage::Waiting;
+    item.text = parts->body;
+    return item;
+}
+
+bool Spool::markLogging(SpoolItem &item, QString *error)
+{
+    item.stage = SpoolItem::Stage::Logging;
+    return writeItem(item.path, item, error);
+}
+
+bool Spool::remove(const SpoolItem &item, QString *error)
+{
+    return removeFile(item.path, error);
+}
+
+QString Spool::keepAsText(const SpoolItem &item, QString *error)
+{
+    const QDir folder(QDir(m_folder).filePath(UnstorableFolder));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        *error = QStringLiteral("%1: cannot be created").arg(QDir::toNativeSeparators(folder.path()));
+        return {};
+    }
+    for (int counter = 1;; ++counter) {
+        QString name = archiveFileName(item.entry.end, item.entry.port, counter);
+        name.replace(name.lastIndexOf(QLatin1Char('.')), 4, QStringLiteral(".txt"));
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (writeCompletely(file, item.text) && syncToDisk(file))
+                return file.fileName();
+            *error = file.errorString();
+            file.remove();
+            return {};
+        }
+        if (!file.exists()) {
+            *error = file.errorString();
+            return {};
+        }
+        // Kept by an attempt that could not go on.
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == item.text)
+            return file.fileName();
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the capture station has to tell: one event per change that a person
+// watching it would want to know of. The program words each in the chosen
+// language, one line per event.
+#include "archive/downloadlog.h"
+#include "documents/workingfile.h"
+
+#include <QString>
+
+struct StationEvent
+{
+    enum class Kind {
+        Started, // detail: the port; file: the spool folder
+        Receiving, // the controller has started sending
+        Archived, // a protocol is in the archive as `file` (outcome, bytes, lines)
+        KeptAsText, // no protocol file can hold it: `file` has its text, `position` the character
+        Spooled, // the archive did not take a new protocol: it waits in the spool (bytes, lines)
+        ArchiveUnreachable, // detail: why; file: the spool folder
+        ArchiveReachable,
+        PortLost, // detail: the port
+        PortBusy, // detail: the port
+        PortNotOpened, // detail: the port and the system's reason
+        PortBack, // detail: the port
+        SpoolFailed, // detail: why
+        Stopped,
+    };
+    Kind kind = Kind::Started;
+    LoggedOutcome outcome = LoggedOutcome::Completed;
+    QString file;
+    qint64 bytes = 0;
+    qint64 lines = 0;
+    QString detail;
+    TextPosition position;
+};
