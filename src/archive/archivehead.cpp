@@ -4,17 +4,6 @@
 
 namespace {
 constexpr qsizetype HashDigits = 64;
-
-// Windows, and the file systems archives move to from there, do not tell
-// names apart by case.
-Qt::CaseSensitivity pathCase()
-{
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
-}
 } // namespace
 
 QString ArchiveHead::toSetting() const
@@ -32,5 +21,5 @@ std::optional<ArchiveHead> ArchiveHead::fromSetting(const QString &text)
 
 bool ArchiveHead::isFor(const QString &otherFolder) const
 {
-    return folder.compare(archiveFolderKey(otherFolder), pathCase()) == 0;
+    return sameFolderKey(folder, archiveFolderKey(otherFolder));
 }

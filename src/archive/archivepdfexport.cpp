@@ -1,60 +1,20 @@
 #include "archive/archivepdfexport.h"
 
 #include "documents/fileidentity.h"
-#include "documents/protocolformat.h"
+#include "documents/protocolrefusal.h"
 #include "i18n/stringtable.h"
 #include "printing/protocolpdf.h"
+#include "printing/protocolpdffailure.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
-#include <algorithm>
 
 namespace {
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString fileAndReason(const QString &path, const QString &reason)
-{
-    return reason.isEmpty() ? native(path) : native(path) + QStringLiteral("\r\n") + reason;
-}
-
-QString failureText(const ProtocolPdfResult &result)
-{
-    using Status = ProtocolPdfResult::Status;
-    switch (result.status) {
-    case Status::Done:
-        break;
-    case Status::InputFailed:
-        return ResText(1088).arg(fileAndReason(result.path, result.reason));
-    case Status::Refused:
-        return result.reason;
-    case Status::NoText:
-        return ResText(1164).arg(native(result.path));
-    case Status::NotStarted:
-        return ResText(1092).arg(fileAndReason(result.path, result.reason));
-    case Status::PrintFailed:
-        return ResText(1093).arg(fileAndReason(result.path, result.reason));
-    case Status::OutputFailed:
-        return ResText(1087).arg(fileAndReason(result.path, result.reason));
-    }
-    return {};
-}
-
-// A file that Open would ask about before showing it is not printed: its
-// pages would show what decoding makes of a picture or a text.
-std::optional<QString> refusalOf(const QString &path, QByteArrayView stored)
-{
-    // The first megabyte tells how the lines look as well as the whole would.
-    constexpr qsizetype PlainTextSample = 1 << 20;
-    if (ProtocolFormat::looksLikePlainText(stored.first(std::min(stored.size(), PlainTextSample))))
-        return ResText(1191).arg(native(path));
-    if (ProtocolFormat::looksForeign(stored))
-        return ResText(1121).section(QStringLiteral("\r\n"), 0, 0).arg(native(path));
-    return std::nullopt;
 }
 } // namespace
 
@@ -86,11 +46,11 @@ PdfExportReport exportProtocolsToPdf(const QStringList &inputs, const QString &f
         } else {
             takenBy.insert(key, input);
             const ProtocolPdfResult result = printProtocolToPdf(
-                input, output, [&input](QByteArrayView stored) { return refusalOf(input, stored); });
+                input, output, [&input](QByteArrayView stored) { return protocolRefusal(native(input), stored); });
             if (result.ok())
                 report.lines << QFileInfo(output).fileName();
             else
-                refuse(failureText(result));
+                refuse(protocolPdfFailure(result, native));
         }
         if (progress)
             progress(i + 1, inputs.size());

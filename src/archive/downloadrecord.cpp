@@ -18,14 +18,6 @@ QString fileAndReason(const QString &path, const QString &reason)
     return reason.isEmpty() ? file : file + LineBreak + reason;
 }
 
-qint64 lineCount(QByteArrayView text)
-{
-    qint64 lines = 0;
-    for (LineReader reader(text); !reader.atEnd(); reader.readLine())
-        ++lines;
-    return lines;
-}
-
 QString archiveProblem(const ArchiveResult &result)
 {
     if (result.status == ArchiveResult::Status::Unstorable)
@@ -42,7 +34,7 @@ QString archiveReceivedText(const QString &folder, const FinishedDownload &downl
     const std::optional<QByteArray> text = readWorkingFile(&reason);
     if (!text)
         return ResText(1156).arg(fileAndReason(WorkingFile(), reason));
-    entry.lines = lineCount(*text);
+    entry.lines = countLines(*text);
     const ArchiveResult archived = archiveProtocol(folder, *text, download.end, download.port);
     if (!archived.ok())
         return archiveProblem(archived);

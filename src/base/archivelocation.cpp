@@ -18,6 +18,11 @@ Qt::CaseSensitivity pathCase()
 }
 } // namespace
 
+bool sameFolderKey(const QString &key, const QString &otherKey)
+{
+    return key.compare(otherKey, pathCase()) == 0;
+}
+
 QString archiveFolderInForce()
 {
     // Blanks alone name no folder; the user meant "off".
@@ -37,7 +42,7 @@ bool isArchiveFolder(const QString &folder)
     const QString archive = archiveFolderInForce();
     if (archive.isEmpty() || folder.isEmpty())
         return false;
-    return archiveFolderKey(QDir::fromNativeSeparators(folder)).compare(archiveFolderKey(archive), pathCase()) == 0;
+    return sameFolderKey(archiveFolderKey(QDir::fromNativeSeparators(folder)), archiveFolderKey(archive));
 }
 
 bool isInArchiveFolder(const QString &path)

@@ -12,6 +12,9 @@ QString archiveFolderInForce();
 // symbolic link to it are one folder; the path as it is when it cannot be
 // resolved.
 QString archiveFolderKey(const QString &folder);
+// Whether two keys name one folder: by case on Windows, and on the file
+// systems archives move to from there.
+bool sameFolderKey(const QString &key, const QString &otherKey);
 
 // Whether `folder` is the archive folder in force, under whatever path.
 bool isArchiveFolder(const QString &folder);

@@ -85,3 +85,11 @@ QByteArrayView LineReader::readLine()
         ++m_position;
     return m_bytes.sliced(start, end - start);
 }
+
+qint64 countLines(QByteArrayView bytes)
+{
+    qint64 lines = 0;
+    for (LineReader reader(bytes); !reader.atEnd(); reader.readLine())
+        ++lines;
+    return lines;
+}

@@ -55,6 +55,10 @@ private:
     qsizetype m_position = 0;
 };
 
+// How many lines the line reader finds in the bytes: the figure the archive
+// log gives for a download.
+qint64 countLines(QByteArrayView bytes);
+
 // A place in a text for messages, counted from 1 as the user counts.
 struct TextPosition
 {

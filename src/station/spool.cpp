@@ -21,14 +21,6 @@ constexpr int NumberWidth = 12;
 const QString LockName = QStringLiteral("station.lock");
 const QString UnstorableFolder = QStringLiteral("unstorable");
 
-qint64 lineCount(QByteArrayView text)
-{
-    qint64 lines = 0;
-    for (LineReader reader(text); !reader.atEnd(); reader.readLine())
-        ++lines;
-    return lines;
-}
-
 // The number a spool file is named by; -1 for any other name.
 qint64 numberOf(const QString &fileName)
 {
@@ -184,7 +176,7 @@ std::optional<SpoolItem> Spool::seal(const QString &receivingPath, DownloadLogEn
             return std::nullopt;
         item.text = received->body;
     }
-    entry.lines = lineCount(item.text);
+    entry.lines = countLines(item.text);
     item.entry = entry;
     item.path = pathOf(numberOf(QFileInfo(receivingPath).fileName()), ItemSuffix);
     if (!writeItem(item.path, item, error))
@@ -229,7 +221,7 @@ void Spool::recoverInterrupted()
         item.entry.outcome = LoggedOutcome::Interrupted;
         // What reached the disk: the bytes of the lines, as they would be archived.
         item.entry.bytesReceived = item.text.size();
-        item.entry.lines = lineCount(item.text);
+        item.entry.lines = countLines(item.text);
         if (writeItem(pathOf(number, ItemSuffix), item, &error))
             removeFile(path, &error);
     }

@@ -2,6 +2,7 @@
 #include "archive/archivesettings.h"
 #include "archive/downloadrecord.h"
 #include "base/appstate.h"
+#include "common/sampleprotocols.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
@@ -18,16 +19,6 @@ FinishedDownload download(LoggedOutcome outcome)
 {
     return { QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)), QStringLiteral("COM1"), QStringLiteral("19200,N,8,1"),
         outcome, outcome == LoggedOutcome::Cancelled ? 0 : 9 };
-}
-
-QByteArray unstorableText()
-{
-    for (int c = 160; c < 256; ++c) {
-        const QByteArray text = QByteArray("\r\nx") + char(c) + "\r\n";
-        if (ProtocolFormat::encode(text).unstorable)
-            return text;
-    }
-    return {};
 }
 } // namespace
 
@@ -102,7 +93,7 @@ private slots:
 
     void unstorableLineStillLogged()
     {
-        const QByteArray text = unstorableText();
+        const QByteArray text = SampleProtocols::unstorableText();
         QVERIFY(!text.isEmpty());
         QVERIFY(writeWorkingFile(text));
         QCOMPARE(keepDownloadRecord(download(LoggedOutcome::Completed)),

@@ -1,4 +1,5 @@
 #include "archive/protocolarchive.h"
+#include "common/sampleprotocols.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
@@ -16,17 +17,6 @@ namespace {
 const QByteArray Text = "\r\nNaht 1 \xe4\xf6\xfc\r\n\f\r\nNaht 2\r\n";
 const QDateTime End(QDate(2026, 12, 13), QTime(14, 5, 33));
 
-// A text whose second line holds, at column 2, a character that the key
-// scrambles beyond 255.
-QByteArray unstorableText()
-{
-    for (int c = 160; c < 256; ++c) {
-        const QByteArray text = QByteArray("ok\r\nx") + char(c) + "\r\n";
-        if (ProtocolFormat::encode(text).unstorable)
-            return text;
-    }
-    return {};
-}
 } // namespace
 
 class tst_ProtocolArchive : public QObject
@@ -85,7 +75,7 @@ private slots:
         } else if (fault == "full") {
             full = std::make_unique<FileSizeLimit>(5);
         } else {
-            text = unstorableText();
+            text = SampleProtocols::unstorableText();
             QVERIFY(!text.isEmpty());
         }
 

@@ -5,6 +5,7 @@
 // lines ended by CR LF). Each seed gives another mix, so a few hundred seeds
 // cover what real protocols hold.
 #include "documents/cp1252.h"
+#include "documents/protocolformat.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -168,6 +169,18 @@ inline QByteArray protocol(quint32 seed)
     text += summary(random, language);
     text.replace("\n", "\r\n");
     return toCp1252(text).bytes;
+}
+
+// A text whose second line holds, at column 2, a character that the key
+// scrambles beyond 255: no protocol file can hold it.
+inline QByteArray unstorableText()
+{
+    for (int c = 160; c < 256; ++c) {
+        const QByteArray text = QByteArray("\r\nx") + char(c) + "\r\n";
+        if (ProtocolFormat::encode(text).unstorable)
+            return text;
+    }
+    return {};
 }
 
 } // namespace SampleProtocols

@@ -6,6 +6,7 @@
 #include "archive/archivename.h"
 #include "archive/downloadlog.h"
 #include "archive/protocolarchive.h"
+#include "common/sampleprotocols.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
@@ -42,17 +43,6 @@ void receive(const QString &path, const QList<QByteArray> &lines)
     LineWriter writer(file);
     for (const QByteArray &line : lines)
         QVERIFY(writer.writeLine(line));
-}
-
-// A text that no protocol file can hold: the key scrambles one character beyond 255.
-QByteArray unstorableText()
-{
-    for (int c = 160; c < 256; ++c) {
-        const QByteArray text = QByteArray("\r\nx") + char(c) + "\r\n";
-        if (ProtocolFormat::encode(text).unstorable)
-            return text;
-    }
-    return {};
 }
 } // namespace
 
@@ -335,7 +325,7 @@ void tst_Spool::logRefusedAfterTheFile()
 
 void tst_Spool::unstorableTextIsKeptAndLogged()
 {
-    const QByteArray text = unstorableText();
+    const QByteArray text = SampleProtocols::unstorableText();
     QVERIFY(!text.isEmpty());
     const QString path = m_spool->nextReceivingPath();
     receive(path, { "", text.mid(2, text.size() - 4) });

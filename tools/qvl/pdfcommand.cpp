@@ -8,6 +8,7 @@
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"
 #include "printing/protocolpdf.h"
+#include "printing/protocolpdffailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,28 +90,6 @@ std::variant<PdfRequest, QString> parse(const QStringList &arguments)
     return request;
 }
 
-QString failureMessage(const ProtocolPdfResult &result)
-{
-    using Status = ProtocolPdfResult::Status;
-    switch (result.status) {
-    case Status::Done:
-        break;
-    case Status::InputFailed:
-        return ResText(1088).arg(fileAndReason(result.path, result.reason));
-    case Status::Refused:
-        return result.reason;
-    case Status::NoText:
-        return ResText(1164).arg(shownPath(result.path));
-    case Status::NotStarted:
-        return ResText(1092).arg(fileAndReason(result.path, result.reason));
-    case Status::PrintFailed:
-        return ResText(1093).arg(fileAndReason(result.path, result.reason));
-    case Status::OutputFailed:
-        return ResText(1087).arg(fileAndReason(result.path, result.reason));
-    }
-    return {};
-}
-
 // Where each input goes, decided for all of them before anything is
 // written. Two inputs of the same name would meet in one file, also when
 // their names differ only in case: most file systems that archives move to
@@ -156,7 +135,7 @@ int convertAll(const PdfRequest &request)
         // A shell pipeline may start the reader of a FIFO after this command.
         const ProtocolPdfResult result = printProtocolToPdf(input, output, check, WhenNoReader::Wait);
         if (!result.ok()) {
-            tell(failureMessage(result));
+            tell(protocolPdfFailure(result, shownPath));
             ++failures;
         }
     }

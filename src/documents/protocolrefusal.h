@@ -1,0 +1,11 @@
+#pragma once
+// Why a protocol file is not converted or printed without a question: it is
+// a file that Open asks about before showing it (plain text, a picture, a
+// damaged file), whose pages would show what decoding makes of it.
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+// The reason in the user's language, naming the file as `shownPath`;
+// nothing when the file reads as a protocol.
+std::optional<QString> protocolRefusal(const QString &shownPath, QByteArrayView stored);
