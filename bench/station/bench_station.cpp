@@ -162,7 +162,10 @@ bool soak(const QString &root)
     int firstFds = -1, lastFds = -1, archived = 0, logged = 0;
     {
         Station station(terminal.slavePath(), root + QStringLiteral("/soak"));
-        if (waitFor([&] { return station.archived() >= 1; }, 10000)) {
+        // Measured as after the last one: the first protocol wholly handed
+        // over, its log line written, the head moved on.
+        if (waitFor([&] { return station.archived() >= 1 && station.logLines() >= 1; }, 10000)) {
+            QThread::msleep(500);
             firstKb = residentKb(station.pid());
             firstFds = openDescriptors(station.pid());
             out << "after the first protocol: " << firstKb << " kB resident, " << firstFds << " descriptors"
