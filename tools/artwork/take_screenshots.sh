@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the real windows under Xvfb: the About
+# Takes the screenshots in docs/screenshots of the real windows under Xvfb: the About
 # window, the language chooser and the main window with a protocol file opened
 # from the command line. Needs xvfb, xdotool and imagemagick; with openbox installed the
 # windows get their title bars.
