@@ -1,6 +1,7 @@
 #include "archive/archivechain.h"
 
 #include "archive/sha256.h"
+#include "documents/regularfile.h"
 
 #include <QFile>
 
@@ -40,10 +41,11 @@ bool isHashText(QByteArrayView text)
 
 std::optional<QByteArray> sha256OfFile(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile file;
+    QString refusal;
+    if (!openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered, refusal)) {
         if (reason)
-            *reason = file.errorString();
+            *reason = refusal;
         return std::nullopt;
     }
     Sha256 hash;

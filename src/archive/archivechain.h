@@ -27,5 +27,5 @@ QByteArray chainAfter(QByteArrayView previousChain, QByteArrayView body);
 bool isHashText(QByteArrayView text);
 
 // Lowercase hexadecimal SHA-256 of a file's content, read in blocks; nothing,
-// with the system's reason, when the file could not be read.
+// with the reason, when the file could not be read or is no regular file.
 std::optional<QByteArray> sha256OfFile(const QString &path, QString *reason = nullptr);

@@ -1,5 +1,18 @@
 #include "archive/archivecheckrunner.h"
 
+namespace {
+std::function<void()> &beforeCheck()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void ArchiveCheckRunner::setBeforeCheck(std::function<void()> hook)
+{
+    beforeCheck() = std::move(hook);
+}
+
 ArchiveCheckRunner::ArchiveCheckRunner(QObject *parent)
     : QObject(parent)
     , m_runs(*this)
@@ -11,7 +24,10 @@ ArchiveCheckRunner::~ArchiveCheckRunner() = default;
 void ArchiveCheckRunner::start(const QString &folder, std::optional<ArchiveHead> head)
 {
     m_running = true;
-    m_runs.start([this, folder, head](const std::atomic_bool &cancel, const BackgroundRuns::Deliver &deliver) {
+    m_runs.start([this, folder, head, hook = beforeCheck()](
+                     const std::atomic_bool &cancel, const BackgroundRuns::Deliver &deliver) {
+        if (hook)
+            hook();
         ArchiveVerifier verifier(folder, head);
         verifier.setCancelFlag(&cancel);
         const ArchiveCheck check = verifier.run();

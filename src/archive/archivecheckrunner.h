@@ -18,6 +18,10 @@ public:
     void start(const QString &folder, std::optional<ArchiveHead> head);
     bool isRunning() const { return m_running; }
 
+    // For tests: called on the check's thread before each check, where a
+    // test can hold it as a folder that never answers would.
+    static void setBeforeCheck(std::function<void()> hook);
+
 signals:
     void finished(const ArchiveCheck &check);
 

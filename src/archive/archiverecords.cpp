@@ -4,6 +4,7 @@
 #include "archive/downloadlog.h"
 #include "archive/downloadlogreader.h"
 #include "archive/loghandover.h"
+#include "documents/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +57,14 @@ ArchiveRecords readArchiveRecords(const QString &folder)
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (name != current && !isUnprotectedLogName(name))
             continue;
-        QFile file(dir.filePath(name));
-        const QByteArray log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (file.error() != QFileDevice::NoError) {
-            found.unreadable << problemText({ ArchiveProblem::Kind::LogUnreadable, 0, name, file.errorString() });
+        QFile file;
+        QString reason;
+        const QByteArray log
+            = openRegularFile(file, dir.filePath(name), QIODevice::ReadOnly, reason) ? file.readAll() : QByteArray();
+        if (reason.isEmpty() && file.error() != QFileDevice::NoError)
+            reason = file.errorString();
+        if (!reason.isEmpty()) {
+            found.unreadable << problemText({ ArchiveProblem::Kind::LogUnreadable, 0, name, reason });
             continue;
         }
         // A log without hashes that no download has handed over yet is one

@@ -53,6 +53,12 @@ QString problemText(const ArchiveProblem &problem)
     switch (problem.kind) {
     case Kind::FolderMissing:
         return ResText(1159).arg(QDir::toNativeSeparators(problem.file));
+    case Kind::NotAFolder:
+        return ResText(1341).arg(QDir::toNativeSeparators(problem.file));
+    case Kind::FolderUnreadable:
+        return ResText(1227).arg(QDir::toNativeSeparators(problem.file), problem.detail);
+    case Kind::NotAnArchive:
+        return ResText(1342).arg(QDir::toNativeSeparators(problem.file), problem.detail);
     case Kind::LogUnreadable:
     case Kind::FileUnreadable:
         return ResText(1227).arg(problem.file, problem.detail);
@@ -71,6 +77,8 @@ QString problemText(const ArchiveProblem &problem)
         return ResText(1225).arg(problem.file);
     case Kind::HeadMissing:
         return ResText(1226).arg(problem.detail.left(ShownChainDigits) + QChar(0x2026));
+    case Kind::ProtocolsInSubfolder:
+        return ResText(1343).arg(problem.file, counted(problem.detail.toLongLong(), 1229, 1230));
     }
     return {};
 }

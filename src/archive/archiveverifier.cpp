@@ -4,8 +4,10 @@
 #include "archive/downloadlog.h"
 #include "archive/downloadlogreader.h"
 #include "archive/loghandover.h"
+#include "documents/regularfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -100,11 +103,9 @@ std::optional<ArchiveProblem> checkFile(
 
 std::optional<QByteArray> contentOf(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    QFile file;
+    if (!openRegularFile(file, path, QIODevice::ReadOnly, *reason))
         return std::nullopt;
-    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
@@ -112,7 +113,67 @@ std::optional<QByteArray> contentOf(const QString &path, QString *reason)
     }
     return bytes;
 }
+
+// QDir lists nothing, without a word, where the system refuses the listing.
+std::optional<QString> listingError(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator(std::filesystem::path(folder.toStdU16String()), error);
+    if (!error)
+        return std::nullopt;
+    return QString::fromLocal8Bit(error.message());
+}
+
+// Why nothing in `folder` can be checked; nothing when it can be listed.
+std::optional<ArchiveProblem> folderRefusal(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return ArchiveProblem { Kind::FolderMissing, 0, folder, {} };
+    if (!info.isDir())
+        return ArchiveProblem { Kind::NotAFolder, 0, folder, {} };
+    if (const std::optional<QString> reason = listingError(folder))
+        return ArchiveProblem { Kind::FolderUnreadable, 0, folder, *reason };
+    return std::nullopt;
+}
+
+bool holdsALog(const QStringList &entries)
+{
+    return std::any_of(entries.cbegin(), entries.cend(),
+        [](const QString &name) { return name == logName() || isUnprotectedLogName(name); });
+}
+
+// Protocol files anywhere below a folder inside the archive folder, whose
+// links are not followed.
+qsizetype protocolFilesUnder(const QString &folder)
+{
+    qsizetype found = 0;
+    QDirIterator files(folder, { QStringLiteral("*.qvl") }, QDir::Files | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        ++found;
+    }
+    return found;
+}
+
+void findProtocolsInSubfolders(const QDir &dir, ArchiveCheck &check)
+{
+    const QStringList folders
+        = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : folders) {
+        if (const qsizetype protocols = protocolFilesUnder(dir.filePath(name)); protocols > 0)
+            check.problems << ArchiveProblem { Kind::ProtocolsInSubfolder, 0, name, QString::number(protocols) };
+    }
+}
 } // namespace
+
+bool ArchiveCheck::checkedNothing() const
+{
+    static constexpr Kind Refusals[]
+        = { Kind::FolderMissing, Kind::NotAFolder, Kind::FolderUnreadable, Kind::NotAnArchive };
+    return problems.size() == 1 && std::ranges::find(Refusals, problems.first().kind) != std::end(Refusals);
+}
 
 ArchiveVerifier::ArchiveVerifier(const QString &folder, std::optional<ArchiveHead> head)
     : m_folder(folder)
@@ -133,12 +194,16 @@ void ArchiveVerifier::setCancelFlag(const std::atomic_bool *cancel)
 ArchiveCheck ArchiveVerifier::run()
 {
     ArchiveCheck check;
-    if (!QFileInfo(m_folder).isDir()) {
-        check.problems << ArchiveProblem { Kind::FolderMissing, 0, m_folder, {} };
+    if (const std::optional<ArchiveProblem> refusal = folderRefusal(m_folder)) {
+        check.problems << *refusal;
         return check;
     }
     const QDir dir(m_folder);
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    if (!holdsALog(entries)) {
+        check.problems << ArchiveProblem { Kind::NotAnArchive, 0, m_folder, logName() };
+        return check;
+    }
     LogContent content;
     QList<NamedFile> named;
     for (const QString &name : entries) {
@@ -172,6 +237,7 @@ ArchiveCheck ArchiveVerifier::run()
         if (!isLogFile(name) && !content.lineOfFile.contains(key) && !content.unprotectedFiles.contains(key))
             check.problems << ArchiveProblem { Kind::UnlistedFile, 0, name, {} };
     }
+    findProtocolsInSubfolders(dir, check);
     checkHead(content, check);
     return check;
 }

@@ -23,6 +23,9 @@ struct ArchiveProblem
 {
     enum class Kind {
         FolderMissing, // the folder is not there
+        NotAFolder, // the path is a file
+        FolderUnreadable, // the folder cannot be listed (detail: the system's reason)
+        NotAnArchive, // the folder holds no log
         LogUnreadable, // a log could not be read (detail: the system's reason)
         NotALogLine, // a line is not as the program writes it (the header included)
         ChainBroken, // the line does not follow the line before it
@@ -32,6 +35,7 @@ struct ArchiveProblem
         FileChanged, // a file's SHA-256 is not the one in the log
         UnlistedFile, // a file in the folder that no line names
         HeadMissing, // the log no longer holds this computer's newest line (detail: its chain value)
+        ProtocolsInSubfolder, // a folder inside holds protocol files, which are not checked (detail: how many)
     };
     Kind kind = Kind::FolderMissing;
     qsizetype line = 0; // of the log, counted from 1 with the header; 0 where no line is concerned
@@ -57,6 +61,9 @@ struct ArchiveCheck
     bool cancelled = false;
 
     bool sound() const { return problems.isEmpty() && !cancelled; }
+    // Whether the folder could not be checked at all (missing, a file, not
+    // listable, no log): then that is the only problem.
+    bool checkedNothing() const;
 };
 
 class ArchiveVerifier

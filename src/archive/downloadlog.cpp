@@ -3,6 +3,7 @@
 #include "archive/archivechain.h"
 #include "archive/archivesettings.h"
 #include "archive/loghandover.h"
+#include "documents/regularfile.h"
 #include "documents/writecompletely.h"
 #include "i18n/stringtable.h"
 
@@ -85,13 +86,11 @@ struct LogTail
 // no line after its header, or no log.
 std::optional<LogTail> tailOf(const QString &path, QString *reason)
 {
-    QFile log(path);
-    if (!log.exists())
+    if (!QFile::exists(path))
         return LogTail { zeroChain() };
-    if (!log.open(QIODevice::ReadOnly)) {
-        *reason = log.errorString();
+    QFile log;
+    if (!openRegularFile(log, path, QIODevice::ReadOnly, *reason))
         return std::nullopt;
-    }
     const qint64 size = log.size();
     for (qint64 from = qMax<qint64>(0, size - TailSize);; from = 0) {
         if (!log.seek(from)) {
@@ -119,8 +118,9 @@ std::optional<LogTail> tailOf(const QString &path, QString *reason)
 
 bool logHoldsChain(const QString &path, const QByteArray &chain)
 {
-    QFile log(path);
-    return log.open(QIODevice::ReadOnly) && log.readAll().contains(',' + chain + "\r\n");
+    QFile log;
+    QString reason;
+    return openRegularFile(log, path, QIODevice::ReadOnly, reason) && log.readAll().contains(',' + chain + "\r\n");
 }
 
 // "ArchiveHead" moves on only along the chain: when the line it names has

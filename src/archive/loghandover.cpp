@@ -1,6 +1,7 @@
 #include "archive/loghandover.h"
 
 #include "archive/downloadlog.h"
+#include "documents/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +35,12 @@ bool handOverUnprotectedLog(const QString &folder, const QDate &today, QString *
 {
     const QDir dir(folder);
     QFile log(dir.filePath(QString::fromLatin1(DownloadLogName)));
-    if (!log.open(QIODevice::ReadOnly))
-        return true; // no log yet: a new one starts
-    const bool unprotected = isUnprotectedLog(log.read(unprotectedLogHeader().size()));
-    log.close();
-    if (!unprotected)
+    QFile reader;
+    QString reason;
+    // No log yet: a new one starts; one that is no regular file is refused when it is appended to.
+    if (!openRegularFile(reader, log.fileName(), QIODevice::ReadOnly, reason))
+        return true;
+    if (!isUnprotectedLog(reader.read(unprotectedLogHeader().size())))
         return true;
     // rename() never replaces an existing file: a taken name fails, and the next is tried.
     for (int counter = 1; counter <= MostNamesTried; ++counter) {

@@ -135,7 +135,7 @@ ProtocolSearch::FileResult ProtocolSearch::searchFile(const QString &path)
     const LineRuleOutcome decoded = ProtocolFormat::applyLineRule(stored, m_decoded.data(), false);
     const QByteArrayView text(m_decoded.constData(), decoded.written);
     if (m_options.regularExpression)
-        findExpression(text, result.hits);
+        findExpression(text, result);
     else
         findFixed(text, result.hits);
     return result;
@@ -168,17 +168,21 @@ void ProtocolSearch::findFixed(QByteArrayView decoded, QList<Hit> &hits)
     }
 }
 
-void ProtocolSearch::findExpression(QByteArrayView decoded, QList<Hit> &hits) const
+void ProtocolSearch::findExpression(QByteArrayView decoded, FileResult &result) const
 {
     // Windows-1252 has one character per byte: the text's positions are the bytes'.
     const QString text = fromCp1252(decoded);
     qsizetype line = 1;
     for (qsizetype start = 0; start < text.size(); ++line) {
         const qsizetype end = text.indexOf(QLatin1Char(CR), start);
-        if (m_expression.match(QStringView(text).sliced(start, end - start)).hasMatch()) {
-            hits << Hit { line, decoded.sliced(start, end - start).toByteArray() };
+        const QRegularExpressionMatch match = m_expression.match(QStringView(text).sliced(start, end - start));
+        if (match.hasMatch()) {
+            result.hits << Hit { line, decoded.sliced(start, end - start).toByteArray() };
             if (m_options.firstHitOnly)
                 break;
+        } else if (!match.isValid() && result.undecidedLine == 0) {
+            // PCRE2 gave up (its match limit), which is no answer: not "no match".
+            result.undecidedLine = line;
         }
         start = end + 2;
     }
@@ -231,7 +235,7 @@ bool ProtocolSearch::run(const QStringList &paths, const std::function<void(cons
                 break;
             }
             const FileResult &result = results[delivered];
-            if (!result.hits.isEmpty() || result.readError)
+            if (!result.hits.isEmpty() || result.readError || result.undecidedLine > 0)
                 onResult(result);
             if (progress)
                 progress(delivered + 1, total);
@@ -243,7 +247,8 @@ bool ProtocolSearch::run(const QStringList &paths, const std::function<void(cons
     return !cancelled;
 }
 
-std::optional<QStringList> ProtocolSearch::protocolFilesIn(const QString &folder, QString *reason)
+std::optional<QStringList> ProtocolSearch::protocolFilesIn(
+    const QString &folder, QString *reason, OtherEntries *others)
 {
     // The standard library's listing gives each file's time as it is; a
     // QFileInfo would make a QDateTime in local time of it, which costs more
@@ -252,11 +257,15 @@ std::optional<QStringList> ProtocolSearch::protocolFilesIn(const QString &folder
     std::error_code error;
     fs::directory_iterator entry(fs::path(folder.toStdU16String()), error);
     std::vector<std::pair<fs::file_time_type, QString>> files;
+    QStringList folders, otherFiles;
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const QString name = QString::fromStdU16String(entry->path().filename().u16string());
         std::error_code gone;
-        if (!name.endsWith(QLatin1String(".qvl"), Qt::CaseInsensitive) || !entry->is_regular_file(gone))
+        if (!name.endsWith(QLatin1String(".qvl"), Qt::CaseInsensitive) || !entry->is_regular_file(gone)) {
+            if (others && !gone)
+                (entry->is_directory(gone) && !entry->is_symlink(gone) ? folders : otherFiles) << name;
             continue;
+        }
         const fs::file_time_type time = entry->last_write_time(gone);
         if (!gone)
             files.emplace_back(time, name);
@@ -268,6 +277,14 @@ std::optional<QStringList> ProtocolSearch::protocolFilesIn(const QString &folder
     }
     std::sort(files.begin(), files.end(), std::greater<>());
     const QDir dir(folder);
+    if (others) {
+        folders.sort();
+        otherFiles.sort();
+        for (const QString &name : std::as_const(folders))
+            others->folders << dir.filePath(name);
+        for (const QString &name : std::as_const(otherFiles))
+            others->files << dir.filePath(name);
+    }
     QStringList paths;
     paths.reserve(qsizetype(files.size()));
     for (const auto &[time, name] : files)

@@ -43,6 +43,15 @@ public:
         QString path;
         QList<Hit> hits;
         std::optional<QString> readError; // the system's reason; the file was not searched
+        // The first line that the expression gave up on (it took too many
+        // steps there), so that the line may hold it unseen; 0 for none.
+        qsizetype undecidedLine = 0;
+    };
+    // What a folder holds besides protocol files.
+    struct OtherEntries
+    {
+        QStringList folders; // not links
+        QStringList files; // links to folders, and files not named ".qvl" or not regular
     };
 
     explicit ProtocolSearch(const Options &options);
@@ -51,8 +60,9 @@ public:
     QString patternError() const;
 
     FileResult searchFile(const QString &path);
-    // Searches the files in order and hands over each result that has hits
-    // or an error; progress is called after every file. False when cancelled.
+    // Searches the files in order and hands over each result that has hits,
+    // an error or an undecided line; progress is called after every file.
+    // False when cancelled.
     bool run(const QStringList &paths, const std::function<void(const FileResult &)> &onResult,
         const std::function<void(qsizetype done, qsizetype total)> &progress = {},
         const std::atomic_bool *cancel = nullptr);
@@ -61,13 +71,14 @@ public:
     // its subfolders: the newest first by the time they were last modified,
     // files of the same time by name from Z to A (archive names start with
     // the time of the download). Nothing, with the system's reason, when the
-    // folder cannot be read.
-    static std::optional<QStringList> protocolFilesIn(const QString &folder, QString *reason = nullptr);
+    // folder cannot be read. The paths of the other entries go to `others`.
+    static std::optional<QStringList> protocolFilesIn(
+        const QString &folder, QString *reason = nullptr, OtherEntries *others = nullptr);
 
 private:
     bool read(const QString &path, FileResult &result);
     void findFixed(QByteArrayView decoded, QList<Hit> &hits);
-    void findExpression(QByteArrayView decoded, QList<Hit> &hits) const;
+    void findExpression(QByteArrayView decoded, FileResult &result) const;
 
     Options m_options;
     QRegularExpression m_expression;

@@ -2,6 +2,7 @@
 
 #include "documents/cp1252.h"
 #include "documents/protocolformat.h"
+#include "documents/regularfile.h"
 #include "documents/targetfile.h"
 
 #include <QFile>
@@ -99,9 +100,12 @@ ProtocolFileResult save(QByteArrayView text, const QString &target)
 ProtocolFileResult open(const QString &source, const OpenQuestions &questions)
 {
     using Status = ProtocolFileResult::Status;
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(Status::SourceFailed, source, file.errorString());
+    // A FIFO or a device (an archived protocol replaced by one) would hold
+    // the window for ever.
+    QFile file;
+    QString refusal;
+    if (!openRegularFile(file, source, QIODevice::ReadOnly, refusal))
+        return failure(Status::SourceFailed, source, refusal);
     const QByteArray stored = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failure(Status::SourceFailed, source, file.errorString());

@@ -5,6 +5,7 @@
 #include "archive/downloadlog.h"
 #include "archive/protocolarchive.h"
 #include "documents/protocolformat.h"
+#include "documents/regularfile.h"
 #include "station/spool.h"
 
 #include <QDir>
@@ -25,8 +26,10 @@ HandOverResult failed(HandOverResult::Status status, const QString &reason)
 
 bool holds(const QString &path, QByteArrayView bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+    QFile file;
+    QString reason;
+    return openRegularFile(file, path, QIODevice::ReadOnly, reason) && file.size() == bytes.size()
+        && file.readAll() == bytes;
 }
 
 // The archived copy of a protocol that an earlier attempt wrote but could not
@@ -48,8 +51,10 @@ QString earlierCopy(const QString &folder, const DownloadLogEntry &entry, QByteA
 // hash, each line's chain value being the log's own.
 bool logHolds(const QString &folder, const DownloadLogEntry &entry)
 {
-    QFile log(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)));
-    return log.open(QIODevice::ReadOnly) && log.readAll().contains('\n' + downloadLogBody(entry) + ',');
+    QFile log;
+    QString reason;
+    return openRegularFile(log, QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), QIODevice::ReadOnly, reason)
+        && log.readAll().contains('\n' + downloadLogBody(entry) + ',');
 }
 
 // Archives the item's protocol, or finds the copy an earlier attempt made,

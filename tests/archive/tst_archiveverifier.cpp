@@ -29,6 +29,12 @@ QString kindName(ArchiveProblem::Kind kind)
     switch (kind) {
     case Kind::FolderMissing:
         return QStringLiteral("FolderMissing");
+    case Kind::NotAFolder:
+        return QStringLiteral("NotAFolder");
+    case Kind::FolderUnreadable:
+        return QStringLiteral("FolderUnreadable");
+    case Kind::NotAnArchive:
+        return QStringLiteral("NotAnArchive");
     case Kind::LogUnreadable:
         return QStringLiteral("LogUnreadable");
     case Kind::NotALogLine:
@@ -47,6 +53,8 @@ QString kindName(ArchiveProblem::Kind kind)
         return QStringLiteral("UnlistedFile");
     case Kind::HeadMissing:
         return QStringLiteral("HeadMissing");
+    case Kind::ProtocolsInSubfolder:
+        return QStringLiteral("ProtocolsInSubfolder");
     }
     return {};
 }

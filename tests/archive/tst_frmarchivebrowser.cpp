@@ -6,6 +6,7 @@
 // folder would change them.
 #include "app/frmmain.h"
 #include "archive/archivechain.h"
+#include "archive/archivecheckrunner.h"
 #include "archive/archivereport.h"
 #include "archive/archivesettings.h"
 #include "archive/downloadlog.h"
@@ -23,6 +24,7 @@
 #include "documents/documentstate.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
+#include "documents/regularfile.h"
 #include "i18n/stringtable.h"
 
 #include <QAction>
@@ -37,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -157,6 +160,8 @@ private slots:
     void exportRefusesTheArchiveAndTheInputs();
     void verifyTellsTheResult();
     void thousandsOfRecordsShowBeforeTheCheckEnds();
+    void aFifoInPlaceOfAProtocolIsAProblemNotAWait();
+    void closingDoesNotWaitForAStuckCheck();
 
 private:
     // The window over the archive, shown and active.
@@ -619,8 +624,8 @@ void tst_FrmArchiveBrowser::verifyTellsTheResult()
 }
 
 // A log of more than a thousand records shows at once: the table is there
-// and the window answers while the check of the files still runs (one file
-// here is a FIFO that holds the check until the test writes to it).
+// and the window answers while the check of the files still runs (held
+// here until the test lets it go).
 void tst_FrmArchiveBrowser::thousandsOfRecordsShowBeforeTheCheckEnds()
 {
     constexpr int Records = 1200;
@@ -628,15 +633,13 @@ void tst_FrmArchiveBrowser::thousandsOfRecordsShowBeforeTheCheckEnds()
     for (int i = 0; i < Records; ++i)
         held = m_archive->add(at(1 + i / 50, 0).addSecs(i * 60), weld(i));
     m_archive->writeLog();
-    // The newest record's file is held: the check waits for its bytes.
-    QVERIFY(QFile::remove(m_archive->path(held)));
-    QVERIFY(makeFifo(m_archive->path(held)));
-    const QByteArray fifoPath = QFile::encodeName(m_archive->path(held));
-    // Whatever happens, the check gets its bytes, so no thread stays waiting.
+    m_archive->change(held);
+    auto letGo = std::make_shared<QSemaphore>();
+    ArchiveCheckRunner::setBeforeCheck([letGo] { letGo->tryAcquire(1, 60000); });
+    // Whatever happens, the check goes on, so no thread stays waiting.
     const auto release = qScopeGuard([&] {
-        const int fd = ::open(fifoPath.constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
+        letGo->release();
+        ArchiveCheckRunner::setBeforeCheck({});
     });
 
     auto window = openWindow();
@@ -651,18 +654,70 @@ void tst_FrmArchiveBrowser::thousandsOfRecordsShowBeforeTheCheckEnds()
     QCOMPARE(shownCount(*window), QStringLiteral("1 of 1,200 records"));
     QVERIFY(window->isChecking());
 
-    // The check waits on the FIFO's far end; it gets bytes that are not the archived ones.
-    int fd = -1;
-    const auto writerOpen = [&] { return fd >= 0 || (fd = ::open(fifoPath.constData(), O_WRONLY | O_NONBLOCK)) >= 0; };
-    QTRY_VERIFY(writerOpen());
-    QCOMPARE(::write(fd, "not the archived bytes", 22), 22);
-    ::close(fd);
+    letGo->release();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), 20000);
     QTest::keyClick(&in<QLineEdit>(*window, "txtFind"), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&in<QLineEdit>(*window, "txtFind"), Qt::Key_Delete);
     const QStringList checks = shownRows(*window, { 5 });
     QCOMPARE(checks.first(), QStringLiteral("1 problem"));
     QCOMPARE(checks.count(QStringLiteral("sound")), Records - 1);
+}
+
+// A FIFO in place of an archived protocol is a problem of its record, told
+// at once: the check never waits for a writer that does not come.
+void tst_FrmArchiveBrowser::aFifoInPlaceOfAProtocolIsAProblemNotAWait()
+{
+    const QString a = m_archive->add(at(5, 6), weld(1));
+    const QString b = m_archive->add(at(5, 7), weld(2));
+    m_archive->writeLog();
+    QVERIFY(QFile::remove(m_archive->path(b)));
+    QVERIFY(makeFifo(m_archive->path(b)));
+    auto window = openWindow();
+    // Declared after the window, so that it runs before the window goes: a
+    // check waiting on the FIFO gets its end, and the test fails, not hangs.
+    const auto release = qScopeGuard([&] {
+        const int fd = ::open(QFile::encodeName(m_archive->path(b)).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), 30000);
+    QCOMPARE(shownRows(*window, { 4, 5 }), (QStringList { b + " | 1 problem", a + " | sound" }));
+    QCOMPARE(in<QTableView>(*window, "lvwRecords").model()->index(0, 5).data(Qt::ToolTipRole).toString(),
+        problemText({ ArchiveProblem::Kind::FileUnreadable, 3, b, notARegularFileText() }));
+}
+
+// Closing the window while its check is stuck (a folder that never answers)
+// leaves the check behind: the window goes at once, the main window answers.
+void tst_FrmArchiveBrowser::closingDoesNotWaitForAStuckCheck()
+{
+    m_archive->add(at(5, 6), weld(1));
+    m_archive->writeLog();
+    struct Hold
+    {
+        QSemaphore entered, letGo, left;
+        std::atomic_bool ranOut = false;
+    };
+    auto hold = std::make_shared<Hold>();
+    ArchiveCheckRunner::setBeforeCheck([hold] {
+        hold->entered.release();
+        // A watchdog: the check is let go only after the window has gone,
+        // unless the window waits for it.
+        hold->ranOut = !hold->letGo.tryAcquire(1, 30000);
+        hold->left.release();
+    });
+    const auto unhook = qScopeGuard([] { ArchiveCheckRunner::setBeforeCheck({}); });
+
+    auto window = openWindow();
+    QVERIFY(hold->entered.tryAcquire(1, 30000));
+    QVERIFY(window->isChecking());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(window->isHidden());
+    window.reset();
+    hold->letGo.release();
+    QVERIFY(hold->left.tryAcquire(1, 60000));
+    QVERIFY2(!hold->ranOut, "closing the window waited for its check");
+    // What the check delivers now has no window to go to, and goes nowhere.
+    QTest::qWait(200);
 }
 
 ORLO_TEST_MAIN(tst_FrmArchiveBrowser)

@@ -5,6 +5,7 @@
 #include "archive/downloadlog.h"
 #include "archive/protocolarchive.h"
 #include "common/companion.h"
+#include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
@@ -12,6 +13,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 const QString B = QStringLiteral("2026-12-13_15-00-00_COM1.qvl");
@@ -31,8 +36,11 @@ private slots:
     void init();
     void verify_data();
     void verify();
+    void verifyTellsAFolderItCannotList();
     void grep_data();
     void grep();
+    void grepBeyondTheProtocolsOfAFolder_data();
+    void grepBeyondTheProtocolsOfAFolder();
 
 private:
     void keep(const QByteArray &text, const QDateTime &end);
@@ -106,6 +114,45 @@ void tst_QvlArchive::verify_data()
     QTest::newRow("the folder is missing") << QStringList { "verify", "<dir>/gone" } << "C"
                                            << "" << 1 << ""
                                            << "The folder does not exist:\n<dir>/gone\n";
+    // Never waits on what is not a regular file: a FIFO would hold it for
+    // ever, /dev/zero would be read for ever.
+    const QString notRegular = " cannot be read: it is not a regular file but a folder, a FIFO or a device\n";
+    QTest::newRow("a protocol replaced by a FIFO") << archive << "C"
+                                                   << "fifo" << 1 << B + notRegular + english + "1 problem\n"
+                                                   << "";
+    QTest::newRow("a protocol replaced by a link to /dev/zero")
+        << archive << "C"
+        << "zero" << 1 << B + notRegular + english + "1 problem\n"
+        << "";
+    QTest::newRow("the log made a FIFO") << archive << "C"
+                                         << "log fifo" << 1 << "downloads.csv" + notRegular + "0 protocols, 1 problem\n"
+                                         << "";
+    QTest::newRow("the log made a FIFO, German")
+        << archive + QStringList { "--lang", "de" } << "C"
+        << "log fifo" << 1
+        << "downloads.csv kann nicht gelesen werden: es ist keine gewöhnliche Datei, sondern ein Ordner, eine FIFO "
+           "oder ein Gerät\n0 Protokolle, 1 Problem\n"
+        << "";
+    // Where it could not look, it does not say that all is well.
+    QTest::newRow("protocols without a log") << archive << "C"
+                                             << "no log" << 2 << ""
+                                             << "<dir>/archive is not an archive folder: it holds no downloads.csv.\n";
+    QTest::newRow("an empty folder") << QStringList { "verify", "<dir>/empty" } << "C"
+                                     << "empty" << 2 << ""
+                                     << "<dir>/empty is not an archive folder: it holds no downloads.csv.\n";
+    QTest::newRow("an empty folder, Spanish") << QStringList { "verify", "<dir>/empty", "--lang", "es" } << "C"
+                                              << "empty" << 2 << ""
+                                              << "<dir>/empty no es una carpeta de archivo: no contiene downloads.csv.\n";
+    QTest::newRow("a file") << QStringList { "verify", "<dir>/archive/" + B } << "C"
+                            << "" << 2 << ""
+                            << "<dir>/archive/" + B + " is a file, not a folder.\n";
+    QTest::newRow("protocols in folders inside")
+        << archive << "C"
+        << "subfolders" << 1
+        << "copies is a folder inside the archive folder and holds 2 protocols, which are not checked.\n"
+           "more is a folder inside the archive folder and holds 1 protocol, which are not checked.\n"
+            + english + "2 problems\n"
+        << "";
     QTest::newRow("no folder given and none set") << QStringList { "verify" } << "C"
                                                   << "" << 2 << ""
                                                   << "No archive folder is set: give the folder to check.\nusage:";
@@ -144,12 +191,62 @@ void tst_QvlArchive::verify()
     }
     if (change == "setting")
         setArchiveFolder(folder);
+    if (change == "fifo" || change == "zero") {
+        QVERIFY(QFile::remove(folder + "/" + B));
+        QVERIFY(change == "fifo" ? makeFifo(folder + "/" + B) : QFile::link("/dev/zero", folder + "/" + B));
+    }
+    if (change == "log fifo" || change == "no log")
+        QVERIFY(QFile::remove(folder + "/downloads.csv"));
+    if (change == "log fifo")
+        QVERIFY(makeFifo(folder + "/downloads.csv"));
+    if (change == "empty")
+        QVERIFY(QDir().mkpath(path("empty")));
+    if (change == "subfolders") {
+        QVERIFY(QDir().mkpath(folder + "/copies/older"));
+        QVERIFY(QDir().mkpath(folder + "/more"));
+        QVERIFY(QDir().mkpath(folder + "/nothing"));
+        put(folder + "/copies/" + B, "a copy");
+        put(folder + "/copies/older/" + B, "a copy");
+        put(folder + "/more/" + B, "a copy");
+        put(folder + "/nothing/notes.txt", "not a protocol");
+    }
 
     const CompanionRun run = runCompanion(withDir(arguments, m_dir->path()), language);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err.replace("<dir>", m_dir->path())),
         qPrintable(run.err));
     QCOMPARE(run.status, status);
+}
+
+// A folder the user may not list is not an empty archive: verify says why
+// and fails. Root may list any folder, so the check runs as "nobody" there.
+void tst_QvlArchive::verifyTellsAFolderItCannotList()
+{
+    const passwd *nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::geteuid() == 0 && !nobody)
+        QSKIP("no user to run the check as");
+    const QString folder = path("archive");
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+            | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ExeOwner | QFile::ExeOther));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    if (nobody) {
+        process.setChildProcessModifier([uid = nobody->pw_uid, gid = nobody->pw_gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(99);
+        });
+    }
+    process.start(qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-qvl"), { "verify", folder });
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QVERIFY2(err.contains(folder + " cannot be read: Permission denied\n"), qPrintable(err));
+    QCOMPARE(process.exitCode(), 1);
 }
 
 void tst_QvlArchive::grep_data()
@@ -199,6 +296,56 @@ void tst_QvlArchive::grep()
     QCOMPARE(QString::fromUtf8(run.out), out.replace("<dir>", m_dir->path()));
     QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err.replace("<dir>", m_dir->path())),
         qPrintable(run.err));
+    QCOMPARE(run.status, status);
+}
+
+void tst_QvlArchive::grepBeyondTheProtocolsOfAFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString archive = "<dir>/archive/2026-12-14_09-30-00_COM1.qvl:2:Naht 3\n"
+                            "<dir>/archive/"
+        + B
+        + ":2:Naht 2 äöü\n"
+          "<dir>/archive/2026-12-13_14-05-33_COM1.qvl:2:Naht 1 ÄÖÜ\n";
+    const QString notes = "<dir>/archive/notes.txt is skipped: it is not a protocol file.\n";
+    QTest::newRow("folders inside, told") << QStringList { "grep", "Naht", "<dir>/archive" } << 0 << archive
+                                          << notes + "<dir>/archive/old is skipped: it is a folder (-r searches folders "
+                                                     "inside folders).\n";
+    QTest::newRow("folders inside, searched with -rn")
+        << QStringList { "grep", "-rn", "Naht", "<dir>/archive" } << 0
+        << archive + "<dir>/archive/old/a.qvl:2:Naht 9\n<dir>/archive/old/deeper/b.qvl:2:Naht 8\n" << notes;
+    QTest::newRow("-n and -r apart") << QStringList { "grep", "-n", "-r", "Naht 8", "<dir>/archive" } << 0
+                                     << "<dir>/archive/old/deeper/b.qvl:2:Naht 8\n" << notes;
+    // PCRE2 gives up on the first line after too many steps: that is no
+    // "not found", and the other lines and files are still searched.
+    QTest::newRow("an expression that gives up")
+        << QStringList { "grep", "-E", "(a+)+b", "<dir>/limit/a.qvl", "<dir>/limit/b.qvl" } << 2
+        << "<dir>/limit/a.qvl:3:ab OK\n<dir>/limit/b.qvl:2:ab OK\n"
+        << "<dir>/limit/a.qvl, line 2: the expression needs too many steps on this line, so whether the line holds "
+           "it is not known.\n";
+}
+
+void tst_QvlArchive::grepBeyondTheProtocolsOfAFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    put(path("archive/notes.txt"), "not a protocol");
+    QVERIFY(QDir().mkpath(path("archive/old/deeper")));
+    put(path("archive/old/a.qvl"), ProtocolFormat::encode("\r\nNaht 9\r\n").bytes);
+    put(path("archive/old/deeper/b.qvl"), ProtocolFormat::encode("\r\nNaht 8\r\n").bytes);
+    QVERIFY(QDir().mkpath(path("limit")));
+    put(path("limit/a.qvl"), ProtocolFormat::encode("\r\n" + QByteArray(46, 'a') + "=ab OK\r\nab OK\r\n").bytes);
+    put(path("limit/b.qvl"), ProtocolFormat::encode("\r\nab OK\r\n").bytes);
+
+    const CompanionRun run = runCompanion(withDir(arguments, m_dir->path()));
+    QCOMPARE(QString::fromUtf8(run.out), out.replace("<dir>", m_dir->path()));
+    QCOMPARE(run.err, err.replace("<dir>", m_dir->path()));
     QCOMPARE(run.status, status);
 }
 

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <future>
 #include <poll.h>
@@ -33,6 +35,45 @@ inline mode_t fileTypeOf(const QString &path)
     };
     return ::lstat(path.toLocal8Bit().constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
+
+// Gives whatever waits to read a FIFO its end once `seconds` have passed, so
+// that a test of code that must never wait on one fails instead of hanging.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &path, int seconds = 30)
+        : m_path(path.toLocal8Bit())
+    {
+        m_thread = std::thread([this, seconds] {
+            if (m_stop.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready)
+                return;
+            while (m_stop.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+                const int writer = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0) {
+                    m_fired = true;
+                    ::close(writer);
+                }
+            }
+        });
+    }
+    ~FifoWatchdog()
+    {
+        m_stopNow.set_value();
+        m_thread.join();
+    }
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+
+    // Whether a reader was found waiting and let go.
+    bool fired() const { return m_fired; }
+
+private:
+    QByteArray m_path;
+    std::promise<void> m_stopNow;
+    std::shared_future<void> m_stop = m_stopNow.get_future().share();
+    std::atomic_bool m_fired = false;
+    std::thread m_thread;
+};
 
 // Reads a FIFO to its end, as a program on the far end of a pipe would. It
 // is a reader from the moment it is made, so a writer that must not wait for

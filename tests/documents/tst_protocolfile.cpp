@@ -246,6 +246,9 @@ void tst_ProtocolFile::failedOpen_data()
     QTest::addColumn<Status>("status");
     QTest::newRow("missing file") << "missing.qvl" << false << Status::SourceFailed;
     QTest::newRow("a directory") << "folder.qvl" << false << Status::SourceFailed;
+    // Refused before anything is read: neither waits nor reads for ever.
+    QTest::newRow("a FIFO") << "fifo.qvl" << false << Status::SourceFailed;
+    QTest::newRow("a link to /dev/zero") << "zero.qvl" << false << Status::SourceFailed;
     QTest::newRow("working file cannot be written") << "good.qvl" << true << Status::WorkingFileFailed;
 }
 
@@ -256,12 +259,16 @@ void tst_ProtocolFile::failedOpen()
     QFETCH(ProtocolFileResult::Status, status);
     QVERIFY(QDir().mkpath(path(QStringLiteral("folder.qvl"))));
     put(path(QStringLiteral("good.qvl")), ProtocolFormat::encode(Text).bytes);
+    QVERIFY(makeFifo(path(QStringLiteral("fifo.qvl"))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.qvl"))));
     if (workingFileBlocked)
         QVERIFY(QDir().mkpath(WorkingFile()));
     else
         put(WorkingFile(), "kept");
 
+    const FifoWatchdog watchdog(path(QStringLiteral("fifo.qvl")));
     const ProtocolFileResult result = ProtocolFile::open(path(name));
+    QVERIFY(!watchdog.fired());
     QCOMPARE(result.status, status);
     QVERIFY(!result.reason.isEmpty());
     if (!workingFileBlocked)

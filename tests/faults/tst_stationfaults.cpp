@@ -6,9 +6,11 @@
 // Every protocol must end up in the archive once, with its line in the log.
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
+#include "common/specialfiles.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
+#include "documents/regularfile.h"
 #include "download/simulatedcontroller.h"
 #include "faults/readonlyguard.h"
 #include "i18n/stringtable.h"
@@ -79,6 +81,8 @@ private slots:
     void portHeldAtStart();
     void archiveFolderUnwritable_data();
     void archiveFolderUnwritable();
+    void logThatIsNoRegularFile_data();
+    void logThatIsNoRegularFile();
     void stopDuringAProtocol_data();
     void stopDuringAProtocol();
     void killDuringAProtocolAndRestart();
@@ -228,6 +232,43 @@ void tst_StationFaults::archiveFolderUnwritable()
     QVERIFY(QDir(spoolFolderFor(controller.port())).entryList({ "*.item", "*.rx" }, QDir::Files).isEmpty());
     QCOMPARE(station.count(lead(1249)), 1);
     QCOMPARE(station.count(ResText(1250)), 1);
+}
+
+void tst_StationFaults::logThatIsNoRegularFile_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a link to /dev/zero") << false;
+}
+
+// downloads.csv made a FIFO or a link to a device: the station neither waits
+// on it, holding the log's lock and deaf to its stop, nor logs into it. The
+// protocol waits as for an unwritable folder and is logged once the log is a
+// file again.
+void tst_StationFaults::logThatIsNoRegularFile()
+{
+    QFETCH(bool, fifo);
+    const QString log = m_archive + QStringLiteral("/downloads.csv");
+    QVERIFY(fifo ? makeFifo(log) : QFile::link(QStringLiteral("/dev/zero"), log));
+    const QByteArray protocol = weldLines(3);
+    SimulatedController controller({ .protocol = protocol, .repeat = true, .transfers = 1 });
+    QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
+    StationProcess station(stationArguments(controller.port()));
+
+    QVERIFY(station.waitForEvent(lead(1249), 60000));
+    QVERIFY2(station.events().filter(lead(1249)).value(0).contains(notARegularFileText()),
+        qPrintable(station.events().join('\n')));
+    QVERIFY(QFile::remove(log));
+    QVERIFY(station.waitForEvent(ResText(1250), 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 1, 30000);
+    const QStringList files = archivedFiles(m_archive);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(logArchiveFile(logLines(m_archive).first()), files.first());
+    QVERIFY(station.waitForEvent(ResText(1242).arg(files.first()).arg(protocol.size()).arg(4), 30000));
+
+    station.signal(SIGTERM);
+    QVERIFY(station.waitForExit(60000));
+    QCOMPARE(station.exitCode(), 0);
 }
 
 void tst_StationFaults::stopDuringAProtocol_data()

@@ -10,7 +10,7 @@ const char ConvertUsage[] = "usage: orlo-stelvo-qvl decode IN.qvl [OUT.txt] [--f
 const char PdfUsage[] = "       orlo-stelvo-qvl pdf IN.qvl -o OUT.pdf [--lang de|en|es|it] [--force]\n"
                         "       orlo-stelvo-qvl pdf IN.qvl... --out-dir DIR [--lang de|en|es|it] [--force]\n";
 const char VerifyUsage[] = "       orlo-stelvo-qvl verify [DIR] [--lang de|en|es|it]\n";
-const char GrepUsage[] = "       orlo-stelvo-qvl grep [-i] [-E] PATTERN FILE|DIR...\n";
+const char GrepUsage[] = "       orlo-stelvo-qvl grep [-i] [-E] [-n] [-r] PATTERN FILE|DIR...\n";
 const char OtherUsage[] = "       orlo-stelvo-qvl --help | --version\n";
 const char Explanation[] = "Converts a protocol file to plain text, or plain text to a protocol file.\n"
                            "Plain text is Windows-1252, lines ended by CR LF. Without OUT, or with OUT\n"
@@ -22,10 +22,13 @@ const char Explanation[] = "Converts a protocol file to plain text, or plain tex
                            "verify checks an archive folder (default: the program's archive folder):\n"
                            "the chain of downloads.csv, every archived file's SHA-256, and files that\n"
                            "no line names; one line per problem, then a summary. Status 0 when all is\n"
-                           "sound, 1 when anything is wrong.\n"
+                           "sound, 1 when anything is wrong, 2 when DIR is a file or a folder without\n"
+                           "downloads.csv.\n"
                            "grep prints the decoded lines of protocol files that hold PATTERN, as\n"
                            "FILE:LINE:TEXT in UTF-8; -E takes PATTERN as a regular expression, -i\n"
-                           "ignores case. A folder's .qvl files are searched, the newest first.\n"
+                           "ignores case, -r searches folders inside folders too (-n is taken; lines\n"
+                           "always carry their numbers). A folder's .qvl files are searched, the newest\n"
+                           "first; other files skipped there are told on standard error.\n"
                            "Status 0 when a line was found, 1 when none, 2 on errors.\n";
 
 // The usage of a command that has lines of its own; none for decode and encode.

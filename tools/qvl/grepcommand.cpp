@@ -3,6 +3,8 @@
 #include "commandline.h"
 #include "console.h"
 
+#include "archive/downloadlog.h"
+#include "archive/loghandover.h"
 #include "archive/protocolsearch.h"
 #include "i18n/stringtable.h"
 
@@ -23,6 +25,7 @@ struct GrepRequest
 {
     ProtocolSearch::Options options;
     QStringList paths;
+    bool subfolders = false;
 };
 
 // Options come first, one by one or together ("-iE"); "--" ends them.
@@ -43,6 +46,10 @@ std::variant<GrepRequest, QString> parse(const QStringList &arguments)
                 request.options.ignoreCase = true;
             else if (letter == QLatin1Char('E'))
                 request.options.regularExpression = true;
+            else if (letter == QLatin1Char('r'))
+                request.subfolders = true;
+            else if (letter == QLatin1Char('n'))
+                continue; // the lines carry their numbers in any case
             else
                 return ResText(1174).arg(argument);
         }
@@ -76,13 +83,88 @@ private:
     QByteArray m_out;
 };
 
-// The files an argument stands for: a folder's protocol files, or itself.
-std::optional<QStringList> filesOf(const QString &path, QString *reason)
+// The archive's own files beside its protocols, which are skipped without a word.
+bool isArchiveLog(const QString &path)
 {
-    if (!QFileInfo(path).isDir())
-        return QStringList { path };
-    return ProtocolSearch::protocolFilesIn(path, reason);
+    const QString name = QFileInfo(path).fileName();
+    return name == QLatin1String(DownloadLogName) || name == QLatin1String(DownloadLogLockName)
+        || isUnprotectedLogName(name);
 }
+
+class GrepRun
+{
+public:
+    explicit GrepRun(const GrepRequest &request)
+        : m_request(request)
+        , m_search(request.options)
+    {
+    }
+
+    int status() const { return m_failed ? Trouble : m_found ? Found : NothingFound; }
+
+    void searchArgument(const QString &path)
+    {
+        if (QFileInfo(path).isDir())
+            searchFolder(path);
+        else
+            searchFiles({ path });
+    }
+
+private:
+    void searchFolder(const QString &folder)
+    {
+        QString reason;
+        ProtocolSearch::OtherEntries others;
+        const std::optional<QStringList> files = ProtocolSearch::protocolFilesIn(folder, &reason, &others);
+        if (!files) {
+            fail(ResText(1227).arg(shownPath(folder), reason));
+            return;
+        }
+        searchFiles(*files);
+        for (const QString &file : std::as_const(others.files)) {
+            if (!isArchiveLog(file))
+                note(ResText(1344).arg(shownPath(file)));
+        }
+        for (const QString &subfolder : std::as_const(others.folders)) {
+            if (m_request.subfolders)
+                searchFolder(subfolder);
+            else
+                note(ResText(1345).arg(shownPath(subfolder)));
+        }
+    }
+
+    void searchFiles(const QStringList &files)
+    {
+        m_search.run(files, [&](const ProtocolSearch::FileResult &result) {
+            if (result.readError)
+                fail(ResText(1227).arg(shownPath(result.path), *result.readError));
+            for (const ProtocolSearch::Hit &hit : result.hits)
+                m_printer.print(result.path, hit);
+            if (result.undecidedLine > 0)
+                fail(ResText(1346).arg(shownPath(result.path)).arg(result.undecidedLine));
+            m_found = m_found || !result.hits.isEmpty();
+        });
+    }
+
+    // The hits before, then the message, as they came.
+    void note(const QString &message)
+    {
+        m_printer.flush();
+        tell(message);
+    }
+
+    void fail(const QString &message)
+    {
+        note(message);
+        m_failed = true;
+    }
+
+    const GrepRequest &m_request;
+    ProtocolSearch m_search;
+    HitPrinter m_printer;
+    bool m_found = false;
+    bool m_failed = false;
+};
 } // namespace
 
 int runGrepCommand(const QStringList &arguments)
@@ -91,33 +173,12 @@ int runGrepCommand(const QStringList &arguments)
     if (const QString *wrong = std::get_if<QString>(&parsed))
         return wrongUsage(*wrong, Command);
     const GrepRequest &request = std::get<GrepRequest>(parsed);
-    ProtocolSearch search(request.options);
-    if (const QString error = search.patternError(); !error.isEmpty()) {
+    if (const QString error = ProtocolSearch(request.options).patternError(); !error.isEmpty()) {
         tell(ResText(1239).arg(request.options.pattern, error));
         return Trouble;
     }
-
-    bool found = false, failed = false;
-    HitPrinter printer;
-    for (const QString &path : request.paths) {
-        QString reason;
-        const std::optional<QStringList> files = filesOf(path, &reason);
-        if (!files) {
-            printer.flush();
-            tell(ResText(1227).arg(shownPath(path), reason));
-            failed = true;
-            continue;
-        }
-        search.run(*files, [&](const ProtocolSearch::FileResult &result) {
-            if (result.readError) {
-                printer.flush(); // the hits before, then the message, as they came
-                tell(ResText(1227).arg(shownPath(result.path), *result.readError));
-                failed = true;
-            }
-            for (const ProtocolSearch::Hit &hit : result.hits)
-                printer.print(result.path, hit);
-            found = found || !result.hits.isEmpty();
-        });
-    }
-    return failed ? Trouble : found ? Found : NothingFound;
+    GrepRun run(request);
+    for (const QString &path : request.paths)
+        run.searchArgument(path);
+    return run.status();
 }

@@ -5,7 +5,7 @@
 //   orlo-stelvo-qvl encode IN.txt [OUT.qvl]
 //   orlo-stelvo-qvl pdf ... (see pdfcommand.h)
 //   orlo-stelvo-qvl verify [DIR] ... (see verifycommand.h)
-//   orlo-stelvo-qvl grep [-i] [-E] PATTERN FILE|DIR... (see grepcommand.h)
+//   orlo-stelvo-qvl grep [-i] [-E] [-n] [-r] PATTERN FILE|DIR... (see grepcommand.h)
 //   orlo-stelvo-qvl --help | --version
 // Without OUT, or with OUT "-", the result goes to standard output. Messages
 // go to standard error in the system's language where the program speaks it.

@@ -49,6 +49,14 @@ std::variant<VerifyRequest, QString> parse(const QStringList &arguments)
     return request;
 }
 
+// A folder that is missing or cannot be listed is a fault of the archive; a
+// file or a folder without a log is the wrong thing given to check.
+int statusOfRefusal(ArchiveProblem::Kind kind)
+{
+    using Kind = ArchiveProblem::Kind;
+    return kind == Kind::NotAFolder || kind == Kind::NotAnArchive ? WrongUsage : Failed;
+}
+
 void print(const QString &line)
 {
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
@@ -69,9 +77,9 @@ int runVerifyCommand(const QStringList &arguments)
         return wrongUsage(ResText(1235), Command);
 
     const ArchiveCheck check = ArchiveVerifier(request.folder, archiveHead()).run();
-    if (!check.problems.isEmpty() && check.problems.first().kind == ArchiveProblem::Kind::FolderMissing) {
+    if (check.checkedNothing()) {
         tell(problemText(check.problems.first()));
-        return Failed;
+        return statusOfRefusal(check.problems.first().kind);
     }
     for (const ArchiveProblem &problem : check.problems)
         print(problemText(problem));
