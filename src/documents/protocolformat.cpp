@@ -95,9 +95,14 @@ struct Tally
     void add(QByteArrayView line, bool skipLineFeeds)
     {
         for (qsizetype i = 0; i < line.size(); ++i) {
-            if (skipLineFeeds && line[i] == LF)
+            const auto byte = static_cast<unsigned char>(line[i]);
+            if (skipLineFeeds && byte == LF)
                 continue; // a text file's line end
             ++characters;
+            if (byte < 0x80) { // the common case, as isRareInText() has it
+                rare += (byte < 32 && byte != '\t') || byte == 0x7f ? 1 : 0;
+                continue;
+            }
             if (const qsizetype sequence = utf8SequenceAt(line, i))
                 i += sequence - 1;
             else
