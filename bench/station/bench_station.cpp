@@ -1,6 +1,6 @@
 // The capture station as a service runs it, measured from outside its
 // process: the CPU it takes while it polls a controller that never answers,
-// and with BENCH_SOAK=1 a long run of protocols in a row through the
+// the spacing of its polls on the wire, and with BENCH_SOAK=1 a long run of protocols in a row through the
 // simulated controller: every protocol archived, resident memory and open
 // file descriptors after the last protocol against after the first.
 #include "common/benchresult.h"
@@ -17,7 +17,9 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <thread>
 
@@ -26,6 +28,11 @@ constexpr double TargetCpuPercent = 1.0;
 constexpr int IdleMs = 20000;
 constexpr int SoakProtocols = 200;
 constexpr double TargetGrowthKb = 2048;
+// A poll follows an unanswered one after the read time-out and the pause
+// (100 to 150 ms each), and a protocol after its 3 s of silence and one
+// read time-out; Slack is what scheduling may add.
+constexpr qint64 IdleGapLeast = 200, IdleGapMost = 298, AfterGapLeast = 3100, AfterGapMost = 3149, Slack = 50;
+constexpr int SpacingProtocols = 3;
 
 QTextStream out(stdout);
 
@@ -136,6 +143,56 @@ bool idleCpu(const QString &root)
     return polled && percent < TargetCpuPercent;
 }
 
+bool pollSpacing(const QString &root)
+{
+    PseudoTerminal terminal;
+    if (!terminal.isOpen())
+        return false;
+    PtySimulatorLink link(terminal);
+    SimulatorScript script;
+    script.protocol = "Weld 001  12,5 kA  0,2 s\r\nWeld 002  12,4 kA  0,2 s\r\n";
+    script.repeat = true;
+    script.transfers = SpacingProtocols;
+    ControllerSimulator simulator(link, script);
+    std::atomic_bool stop = false;
+    std::thread controller([&] { simulator.run(stop); });
+    bool ran = false;
+    {
+        Station station(terminal.slavePath(), root + QStringLiteral("/spacing"));
+        ran = waitFor([&] { return station.logLines() >= SpacingProtocols; }, 60000);
+        const int polls = simulator.pollCount();
+        ran = waitFor([&] { return simulator.pollCount() >= polls + 10; }, 60000) && ran;
+    }
+    stop = true;
+    controller.join();
+
+    const QList<qint64> times = simulator.pollTimes();
+    const QList<qint64> ends = simulator.transferEndTimes();
+    qint64 idleLeast = LLONG_MAX, idleMost = 0, afterLeast = LLONG_MAX, afterMost = 0;
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        const auto end = std::find_if(
+            ends.cbegin(), ends.cend(), [&](qint64 end) { return end >= times[i - 1] && end < times[i]; });
+        const qint64 gap = end == ends.cend() ? times[i] - times[i - 1] : times[i] - *end;
+        qint64 &least = end == ends.cend() ? idleLeast : afterLeast;
+        qint64 &most = end == ends.cend() ? idleMost : afterMost;
+        least = qMin(least, gap);
+        most = qMax(most, gap);
+    }
+    const bool idleMet = ran && idleLeast >= IdleGapLeast && idleMost <= IdleGapMost + Slack;
+    const bool afterMet
+        = ran && ends.size() == SpacingProtocols && afterLeast >= AfterGapLeast && afterMost <= AfterGapMost + Slack;
+    out << "poll spacing over " << times.size() << " polls and " << ends.size() << " protocols\n"
+        << "  after an unanswered poll " << idleLeast << " to " << idleMost << " ms  (target " << IdleGapLeast << " to "
+        << IdleGapMost + Slack << ")\n"
+        << "  after a protocol " << afterLeast << " to " << afterMost << " ms  (target " << AfterGapLeast << " to "
+        << AfterGapMost + Slack << ")" << Qt::endl;
+    printResult("station.poll.idle", double(idleMost), "ms", double(IdleGapMost), "200..348ms", verdictOf(idleMet),
+        "longest gap after an unanswered poll (shortest in the text above), vs. the longest interval");
+    printResult("station.poll.after", double(afterMost), "ms", double(AfterGapMost), "3100..3199ms",
+        verdictOf(afterMet), "longest gap from a protocol's last byte to the next poll, vs. 3 s and one interval");
+    return idleMet && afterMet;
+}
+
 bool soak(const QString &root)
 {
     PseudoTerminal terminal;
@@ -210,6 +267,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QTemporaryDir root;
     bool ok = idleCpu(root.path());
+    ok = pollSpacing(root.path()) && ok;
     if (qEnvironmentVariable("BENCH_SOAK") == QLatin1String("1"))
         ok = soak(root.path()) && ok;
     else

@@ -19,7 +19,11 @@ namespace {
 // A slice of the count: the text scanned between two looks at the clock, and
 // the time after which the window gets its events again.
 constexpr qsizetype SliceCharacters = 64 * 1024;
-constexpr int SliceMilliseconds = 8;
+constexpr int SliceMilliseconds = 4;
+// The view's text is taken for a recount in parts this long, between two
+// looks at the clock too: the whole of a 10 MB protocol at once would hold
+// up the window for tens of milliseconds on a slow machine.
+constexpr qsizetype TakeCharacters = 256 * 1024;
 // Typing in the view counts afresh once the keys rest this long.
 constexpr int RecountDelay = 250;
 // More than a screen can show: a pathological line of megabytes stays quick.
@@ -306,11 +310,30 @@ void FindBar::select(const FoundMatch &match)
 
 const QString &FindBar::shownViewText()
 {
-    if (!m_viewTextTaken) {
-        m_viewText = shownText(m_view->document()->toRawText());
-        m_viewTextTaken = true;
-    }
+    takeViewText(-1);
     return m_viewText;
+}
+
+// Takes `characters` more of the view's text (all of the rest when negative),
+// as toRawText() gives it; true once the whole is taken.
+bool FindBar::takeViewText(qsizetype characters)
+{
+    if (m_viewTextTaken)
+        return true;
+    QTextDocument *document = m_view->document();
+    const int length = document->characterCount() - 1; // without the last block's end
+    if (m_viewTextEnd == 0)
+        m_viewText.reserve(length);
+    const int end = characters < 0 ? length : int(std::min<qsizetype>(length, m_viewTextEnd + characters));
+    if (end > m_viewTextEnd) {
+        QTextCursor part(document);
+        part.setPosition(m_viewTextEnd);
+        part.setPosition(end, QTextCursor::KeepAnchor);
+        m_viewText += shownText(part.selectedText());
+        m_viewTextEnd = end;
+    }
+    m_viewTextTaken = m_viewTextEnd >= length;
+    return m_viewTextTaken;
 }
 
 bool FindBar::countIsCurrent() const
@@ -321,7 +344,7 @@ bool FindBar::countIsCurrent() const
 void FindBar::startCount()
 {
     m_recountTimer->stop();
-    m_count = MatchScan(shownViewText(), m_query);
+    m_count = {};
     countSlice(); // a short text is counted before the window shows anything
 }
 
@@ -329,6 +352,16 @@ void FindBar::countSlice()
 {
     QElapsedTimer clock;
     clock.start();
+    if (!countIsCurrent()) {
+        while (!takeViewText(TakeCharacters)) {
+            if (clock.elapsed() >= SliceMilliseconds) {
+                m_sliceTimer->start();
+                showStatus();
+                return;
+            }
+        }
+        m_count = MatchScan(m_viewText, m_query);
+    }
     while (!m_count.scan(SliceCharacters)) {
         if (clock.elapsed() >= SliceMilliseconds) {
             m_sliceTimer->start();
@@ -343,6 +376,7 @@ void FindBar::viewTextChanged()
 {
     // The count and the taken text no longer fit the view's text.
     m_viewText.clear();
+    m_viewTextEnd = 0;
     m_viewTextTaken = false;
     m_count = {};
     m_sliceTimer->stop();

@@ -64,6 +64,7 @@ private:
     void step(bool forward);
     void select(const FoundMatch &match);
     const QString &shownViewText();
+    bool takeViewText(qsizetype characters);
     bool countIsCurrent() const;
     void startCount();
     void countSlice();
@@ -82,6 +83,7 @@ private:
     const QObject *m_viewport = nullptr;
     SearchQuery m_query; // as shown: see shownQuery()
     QString m_viewText; // the view's text as shown, taken when first needed after a change
+    int m_viewTextEnd = 0; // taken so far, for a recount that takes it a slice at a time
     bool m_viewTextTaken = false;
     MatchScan m_count;
     bool m_countStale = true; // the view changed after the count began

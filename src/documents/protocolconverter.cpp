@@ -65,7 +65,9 @@ qsizetype ProtocolConverter::completeLinesEnd(qsizetype size, qsizetype held, bo
 ProtocolConverter::Outcome ProtocolConverter::convert(QIODevice &in, QFileDevice &out)
 {
     using Status = Outcome::Status;
-    const bool check = m_direction == Direction::Encode;
+    const LineCheck check = m_direction == Direction::Encode ? LineCheck::Storable
+        : m_refuseForeign                                    ? LineCheck::Foreign
+                                                             : LineCheck::None;
     reserve(m_blockSize);
     qsizetype held = 0; // bytes of lines not yet complete, at the buffer's start
     qsizetype linesBefore = 0;
@@ -84,6 +86,8 @@ ProtocolConverter::Outcome ProtocolConverter::convert(QIODevice &in, QFileDevice
             = ProtocolFormat::applyLineRule(QByteArrayView(m_in.get(), lines), m_out.get(), check);
         if (done.unstorable)
             return { Status::Unstorable, {}, { linesBefore + done.unstorable->line, done.unstorable->column } };
+        if (done.foreign)
+            return { Status::Foreign, {}, {} };
         linesBefore += done.lines;
         if (!writeCompletely(out, QByteArrayView(m_out.get(), done.written)))
             return { Status::WriteFailed, out.errorString(), {} };

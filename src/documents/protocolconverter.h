@@ -18,7 +18,9 @@ public:
     enum class Direction { Encode, Decode };
     struct Outcome
     {
-        enum class Status { Done, ReadFailed, WriteFailed, Unstorable };
+        // Foreign: decoding, with refuseForeign(), met a line that
+        // ProtocolFormat::looksForeign() would find.
+        enum class Status { Done, ReadFailed, WriteFailed, Unstorable, Foreign };
         Status status = Status::Done;
         QString reason; // the system's words for a failed read or write
         TextPosition position; // for Unstorable
@@ -29,6 +31,11 @@ public:
 
     explicit ProtocolConverter(Direction direction, qsizetype blockSize = DefaultBlockSize);
     ~ProtocolConverter();
+
+    // Decoding stops at a line that no protocol file holds. Looking while
+    // converting costs no pass of its own over the file; the caller drops
+    // what was written.
+    void refuseForeign() { m_refuseForeign = true; }
 
     // Reads `in` to its end and writes the converted bytes to `out`, which
     // should be opened Unbuffered (see writeCompletely). After a failure,
@@ -43,6 +50,7 @@ private:
     void reserve(qsizetype size);
 
     Direction m_direction;
+    bool m_refuseForeign = false;
     qsizetype m_blockSize;
     qsizetype m_capacity = 0;
     std::unique_ptr<char[]> m_in;

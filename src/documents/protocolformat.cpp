@@ -28,6 +28,18 @@ qsizetype firstBreakingByte(const char *line, qsizetype length)
     return -1;
 }
 
+// Whether a stored line that is no page break holds a line feed, or its plain
+// text a control character other than the tab. No early exit: it vectorises.
+bool isForeignLine(const char *storedLine, const char *plainLine, qsizetype length)
+{
+    const auto *stored = reinterpret_cast<const unsigned char *>(storedLine);
+    const auto *plain = reinterpret_cast<const unsigned char *>(plainLine);
+    unsigned found = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        found |= unsigned(stored[i] == LF) | (unsigned(plain[i] < 32) & unsigned(plain[i] != '\t'));
+    return found != 0;
+}
+
 // The characters that plain text hardly ever holds: control characters other
 // than the tab, DEL, and the codes 128 to 159 apart from the euro sign, the
 // quotation marks, the dashes and the ellipsis. Scrambling turns every space,
@@ -83,9 +95,14 @@ struct Tally
     void add(QByteArrayView line, bool skipLineFeeds)
     {
         for (qsizetype i = 0; i < line.size(); ++i) {
-            if (skipLineFeeds && line[i] == LF)
+            const auto byte = static_cast<unsigned char>(line[i]);
+            if (skipLineFeeds && byte == LF)
                 continue; // a text file's line end
             ++characters;
+            if (byte < 0x80) { // the common case, as isRareInText() has it
+                rare += (byte < 32 && byte != '\t') || byte == 0x7f ? 1 : 0;
+                continue;
+            }
             if (const qsizetype sequence = utf8SequenceAt(line, i))
                 i += sequence - 1;
             else
@@ -123,7 +140,7 @@ qsizetype convertedSize(QByteArrayView in)
     return size;
 }
 
-LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check)
+LineRuleOutcome applyLineRule(QByteArrayView in, char *out, LineCheck check)
 {
     LineRuleOutcome outcome;
     char *target = out;
@@ -139,12 +156,15 @@ LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check)
             std::memcpy(target, next, length);
         } else {
             scrambleLine(next, target, length);
-            if (check) {
+            if (check == LineCheck::Storable) {
                 const qsizetype bad = firstBreakingByte(target, length);
                 if (bad >= 0) {
                     outcome.unstorable = TextPosition { outcome.lines, bad + 1 };
                     return outcome;
                 }
+            } else if (check == LineCheck::Foreign && isForeignLine(next, target, length)) {
+                outcome.foreign = true;
+                return outcome;
             }
         }
         target[length] = CR;
@@ -166,7 +186,7 @@ ProtocolEncoding encode(QByteArrayView text)
 {
     ProtocolEncoding result;
     result.bytes = QByteArray(convertedSize(text), Qt::Uninitialized);
-    const LineRuleOutcome outcome = applyLineRule(text, result.bytes.data(), true);
+    const LineRuleOutcome outcome = applyLineRule(text, result.bytes.data(), LineCheck::Storable);
     if (outcome.unstorable) {
         result.bytes.clear();
         result.unstorable = outcome.unstorable;
@@ -177,7 +197,7 @@ ProtocolEncoding encode(QByteArrayView text)
 QByteArray decode(QByteArrayView stored)
 {
     QByteArray bytes(convertedSize(stored), Qt::Uninitialized);
-    applyLineRule(stored, bytes.data(), false);
+    applyLineRule(stored, bytes.data(), LineCheck::None);
     return bytes;
 }
 
@@ -186,19 +206,15 @@ bool looksForeign(QByteArrayView stored)
     // Each line is unscrambled into a buffer and then scanned without an
     // early exit, so that both loops vectorise: the companion looks at a
     // whole file this way before it converts it.
-    QVarLengthArray<unsigned char, 1024> plain;
+    QVarLengthArray<char, 1024> plain;
     LineReader reader(stored);
     while (!reader.atEnd()) {
         const QByteArrayView line = reader.readLine();
         if (isPageBreakLine(line))
             continue;
         plain.resize(line.size());
-        scrambleLine(line.data(), reinterpret_cast<char *>(plain.data()), line.size());
-        const auto *bytes = reinterpret_cast<const unsigned char *>(line.data());
-        unsigned found = 0;
-        for (qsizetype i = 0; i < line.size(); ++i)
-            found |= unsigned(bytes[i] == LF) | (unsigned(plain[i] < 32) & unsigned(plain[i] != '\t'));
-        if (found)
+        scrambleLine(line.data(), plain.data(), line.size());
+        if (isForeignLine(line.data(), plain.data(), line.size()))
             return true;
     }
     return false;

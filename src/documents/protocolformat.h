@@ -23,6 +23,14 @@ struct LineRuleOutcome
     qsizetype lines = 0; // lines converted, including the unstorable one
     qsizetype written = 0; // bytes put out
     std::optional<TextPosition> unstorable; // counted from the first line given
+    bool foreign = false; // a line as looksForeign() finds one
+};
+
+// What applyLineRule() looks for while it converts.
+enum class LineCheck {
+    None,
+    Storable, // encoding: a scrambled byte that would not read back as itself
+    Foreign, // decoding: a line as looksForeign() finds one
 };
 
 namespace ProtocolFormat {
@@ -35,9 +43,13 @@ QByteArray decode(QByteArrayView stored);
 // ends. The size of the converted form of `in`:
 qsizetype convertedSize(QByteArrayView in);
 // Converts `in` into `out`, which holds at least convertedSize(in) bytes
-// (2 * in.size() + 2 always suffice); with `check`, stops at the first
-// scrambled byte that would not read back as itself.
-LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check);
+// (2 * in.size() + 2 always suffice); stops at the first line that fails
+// the check.
+LineRuleOutcome applyLineRule(QByteArrayView in, char *out, LineCheck check);
+inline LineRuleOutcome applyLineRule(QByteArrayView in, char *out, bool check)
+{
+    return applyLineRule(in, out, check ? LineCheck::Storable : LineCheck::None);
+}
 // True when the bytes cannot have been written as a protocol file: outside
 // page-break lines, a stored line holds a line feed, or its plain text a
 // control character other than a tab. Pictures, text files and damaged

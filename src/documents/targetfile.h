@@ -39,6 +39,9 @@ public:
     bool open();
     // After open(): whether the bytes go to a terminal.
     bool isTerminal() const;
+    // After open(): whether the bytes go under a temporary name, so that
+    // cancel() leaves no trace of them.
+    bool isReplacing() const { return m_replacing != nullptr; }
     // Writes all bytes, or fails with the system's reason.
     bool write(QByteArrayView bytes);
     // Makes the written bytes the file's content; false when that failed.

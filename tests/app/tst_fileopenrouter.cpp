@@ -1,5 +1,6 @@
 #include "app/fileopenrouter.h"
 #include "app/frmmain.h"
+#include "common/hangwait.h"
 #include "common/testenv.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ private slots:
         window.show();
         router.setWindow(&window);
         // Only the newest waited: the view holds one protocol.
-        QTRY_COMPARE(opened.paths, QStringList { QStringLiteral("/data/second.qvl") });
+        QTRY_COMPARE_WITH_TIMEOUT(opened.paths, QStringList { QStringLiteral("/data/second.qvl") }, HangMs);
         QVERIFY(router.pendingFile().isEmpty());
     }
 
@@ -69,11 +70,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         router.setWindow(&window);
         window.showMinimized();
-        QTRY_VERIFY(window.isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), HangMs);
 
         router.receive({ QStringLiteral("/data/from the later start.qvl") });
         QVERIFY(!window.isMinimized());
-        QTRY_COMPARE(opened.paths, QStringList { QStringLiteral("/data/from the later start.qvl") });
+        QTRY_COMPARE_WITH_TIMEOUT(
+            opened.paths, QStringList { QStringLiteral("/data/from the later start.qvl") }, HangMs);
     }
 
     void fileWaitsWhileADialogIsOpen()
@@ -94,7 +96,7 @@ private slots:
         });
         dialog.exec();
 
-        QTRY_COMPARE(opened.paths, QStringList { QStringLiteral("/data/waiting.qvl") });
+        QTRY_COMPARE_WITH_TIMEOUT(opened.paths, QStringList { QStringLiteral("/data/waiting.qvl") }, HangMs);
         QVERIFY(!opened.modalWasOpen);
     }
 
@@ -124,7 +126,7 @@ private slots:
         own.setWindow(&window);
         own.request(QStringLiteral("/data/a.qvl"));
 
-        QTRY_COMPARE(order.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, HangMs);
         QCOMPARE(
             order, (QStringList { "start /data/a.qvl", "end /data/a.qvl", "start /data/b.qvl", "end /data/b.qvl" }));
         router = nullptr;

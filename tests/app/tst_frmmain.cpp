@@ -4,6 +4,7 @@
 #include "base/appstate.h"
 #include "base/settingsstore.h"
 #include "common/fakedesktop.h"
+#include "common/hangwait.h"
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
@@ -510,10 +511,10 @@ private slots:
         qputenv("PATH", path);
 
         if (!opener.isEmpty()) {
-            QTRY_COMPARE(contentOf(log), QFile::encodeName(help.filePath("helpme_it.txt")) + "\n");
+            QTRY_COMPARE_WITH_TIMEOUT(contentOf(log), QFile::encodeName(help.filePath("helpme_it.txt")) + "\n", HangMs);
         }
         if (ownWindow) {
-            QTRY_VERIFY(window->findChild<HelpWindow *>());
+            QTRY_VERIFY_WITH_TIMEOUT(window->findChild<HelpWindow *>(), HangMs);
             auto *shown = window->findChild<HelpWindow *>();
             QVERIFY(QTest::qWaitForWindowExposed(shown));
             QCOMPARE(shown->windowTitle(), QString("Aiuto"));

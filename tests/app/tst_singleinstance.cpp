@@ -1,4 +1,5 @@
 #include "app/singleinstance.h"
+#include "common/hangwait.h"
 #include "common/specialfiles.h"
 #include "common/testenv.h"
 
@@ -57,7 +58,7 @@ bool startHelper(QProcess &process, const QStringList &arguments, const QByteArr
 {
     process.start(QStringLiteral(ORLO_INSTANCE_COPY), arguments);
     QByteArray output;
-    return QTest::qWaitFor([&] { return (output += process.readAllStandardOutput()).contains(ready + '\n'); }, 10000);
+    return QTest::qWaitFor([&] { return (output += process.readAllStandardOutput()).contains(ready + '\n'); }, HangMs);
 }
 
 // Puts the lock a start finds in place: none, garbage or an empty file.
@@ -102,9 +103,9 @@ QString simultaneousStart(const QString &key, int copies)
     const auto stopAll = [&] {
         for (auto &copy : started) {
             copy->process.closeWriteChannel();
-            if (!copy->process.waitForFinished(5000))
+            if (!copy->process.waitForFinished(HangMs))
                 copy->process.kill();
-            copy->process.waitForFinished(5000);
+            copy->process.waitForFinished(HangMs);
         }
     };
     const bool allReady = QTest::qWaitFor(
@@ -112,7 +113,7 @@ QString simultaneousStart(const QString &key, int copies)
             readAll();
             return std::all_of(started.begin(), started.end(), [](auto &copy) { return copy->said("ready"); });
         },
-        10000);
+        HangMs);
     if (!allReady) {
         stopAll();
         return QStringLiteral("a copy did not start");
@@ -125,7 +126,7 @@ QString simultaneousStart(const QString &key, int copies)
             return std::all_of(started.begin(), started.end(),
                 [](auto &copy) { return copy->runs() || copy->process.state() == QProcess::NotRunning; });
         },
-        10000);
+        HangMs);
 
     std::vector<Copy *> running;
     for (auto &copy : started)
@@ -143,7 +144,7 @@ QString simultaneousStart(const QString &key, int copies)
                 primary.read();
                 return primary.output.count("received ") == copies - 1;
             },
-            5000);
+            HangMs);
         if (!allReceived)
             problem = QStringLiteral("files missing: ");
         for (int i = 0; i < copies; ++i) {
@@ -171,23 +172,23 @@ private slots:
     {
         auto first = startProgram();
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(aCopyAnswers(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(aCopyAnswers(), HangMs);
 
         auto second = startProgram();
-        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(second->waitForFinished(HangMs));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(first->state(), QProcess::Running);
 
         // A first copy that crashed must not block the next start.
         first->kill();
-        QVERIFY(first->waitForFinished(5000));
+        QVERIFY(first->waitForFinished(HangMs));
         auto third = startProgram();
         QVERIFY(third->waitForStarted());
         QTest::qWait(1500);
         QCOMPARE(third->state(), QProcess::Running);
         third->kill();
-        third->waitForFinished(5000);
+        third->waitForFinished(HangMs);
     }
 
     void fileOfALaterStartReachesTheRunningCopy()
@@ -195,9 +196,9 @@ private slots:
         QTemporaryDir firstDir, laterDir;
         auto first = startLoggingProgram(firstDir.path(), { QStringLiteral("own.qvl") });
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(aCopyAnswers(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(aCopyAnswers(), HangMs);
         QByteArray firstLog;
-        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains("own.qvl"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains("own.qvl"), HangMs);
         QVERIFY2(firstLog.contains(QDir(firstDir.path()).filePath("own.qvl").toUtf8()), firstLog);
 
         // Qt's own options are not files; the relative name is taken from
@@ -205,15 +206,15 @@ private slots:
         auto later = startLoggingProgram(laterDir.path(),
             { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("weld 7.qvl"),
                 QStringLiteral("other.qvl") });
-        QVERIFY(later->waitForFinished(10000));
+        QVERIFY(later->waitForFinished(HangMs));
         QCOMPARE(later->exitCode(), 0);
         const QByteArray expected = QDir(laterDir.path()).filePath("weld 7.qvl").toUtf8();
-        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(expected), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(expected), HangMs);
         QVERIFY2(!firstLog.contains("other.qvl") && !firstLog.contains("offscreen"), firstLog);
         QCOMPARE(first->state(), QProcess::Running);
 
         first->kill();
-        first->waitForFinished(5000);
+        first->waitForFinished(HangMs);
     }
 
     void laterCopyHandsItsArgumentsToTheFirst()
@@ -225,7 +226,7 @@ private slots:
         SingleInstance later(QStringLiteral("in-process-test"));
         QVERIFY(!later.tryBecomePrimary());
         QVERIFY(later.sendToPrimary({ QStringLiteral("/tmp/a protocol.qvl") }));
-        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, HangMs);
         QCOMPARE(received.first().first().toStringList(), QStringList { QStringLiteral("/tmp/a protocol.qvl") });
     }
 
@@ -253,7 +254,7 @@ private slots:
         } else if (lock == QLatin1String("dead socket")) {
             QVERIFY(startHelper(other, { QStringLiteral("listen"), SingleInstance::serverName(key) }, "listening"));
             other.kill();
-            QVERIFY(other.waitForFinished(5000));
+            QVERIFY(other.waitForFinished(HangMs));
             QVERIFY(QFileInfo::exists(SingleInstance::serverName(key)));
         } else if (lock == QLatin1String("held")) {
             // Another process, alive, that holds the lock and listens nowhere.
@@ -266,7 +267,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(first.tryBecomePrimary());
-        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(timer.elapsed() < HangMs); // not held up by what it found
         QCOMPARE(first.startedUnderLock(), underLock);
 
         // Even a copy that runs without the lock is the one a later start finds.
@@ -274,11 +275,11 @@ private slots:
         QSignalSpy received(&first, &SingleInstance::messageReceived);
         QVERIFY(!later.tryBecomePrimary());
         QVERIFY(later.sendToPrimary({ QStringLiteral("weld.qvl") }));
-        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, HangMs);
         QCOMPARE(received.first().first().toStringList(), QStringList { QStringLiteral("weld.qvl") });
 
         other.closeWriteChannel();
-        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(5000));
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(HangMs));
         if (lock == QLatin1String("directory"))
             QDir(path).removeRecursively();
     }
@@ -329,7 +330,7 @@ private slots:
             return std::count_if(programs.begin(), programs.end(),
                 [](auto &program) { return program->state() != QProcess::NotRunning; });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(running() <= 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(running() <= 1, HangMs);
         QTest::qWait(500); // time for a second copy to show itself
         QCOMPARE(running(), 1);
         for (auto &program : programs) {
@@ -337,10 +338,10 @@ private slots:
                 QByteArray log;
                 for (int i = 0; i < 4; ++i) {
                     const QByteArray file = QDir(dir.path()).filePath(QStringLiteral("weld-%1.qvl").arg(i)).toUtf8();
-                    QTRY_VERIFY2_WITH_TIMEOUT((log += program->readAllStandardError()).contains(file), log, 10000);
+                    QTRY_VERIFY2_WITH_TIMEOUT((log += program->readAllStandardError()).contains(file), log, HangMs);
                 }
                 program->kill();
-                program->waitForFinished(5000);
+                program->waitForFinished(HangMs);
             } else {
                 QCOMPARE(program->exitStatus(), QProcess::NormalExit);
                 QCOMPARE(program->exitCode(), 0);
@@ -390,15 +391,15 @@ private slots:
         QProcess later;
         QVERIFY(startHelper(later, { QStringLiteral("copy"), key, QStringLiteral("later.qvl") }, "ready"));
         later.write("go\n");
-        QVERIFY(later.waitForFinished(10000));
+        QVERIFY(later.waitForFinished(HangMs));
         QCOMPARE(later.readAllStandardOutput(), QByteArray("handed\n"));
-        QTRY_VERIFY_WITH_TIMEOUT((log += program->readAllStandardError()).contains("later.qvl"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((log += program->readAllStandardError()).contains("later.qvl"), HangMs);
 
         impostor.closeWriteChannel();
-        QVERIFY(impostor.waitForFinished(5000));
+        QVERIFY(impostor.waitForFinished(HangMs));
         QCOMPARE(impostor.readAllStandardOutput(), QByteArray());
         program->kill();
-        program->waitForFinished(5000);
+        program->waitForFinished(HangMs);
     }
 
     // The lock and the socket live in a folder only this user can reach: the
@@ -464,7 +465,7 @@ private slots:
         QSignalSpy received(&first, &SingleInstance::messageReceived);
         QVERIFY(!later.tryBecomePrimary());
         QVERIFY(later.sendToPrimary({ QStringLiteral("weld.qvl") }));
-        QTRY_COMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, HangMs);
     }
 
     void programStartsWhenTheLockCannotBeHad()
@@ -478,7 +479,7 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
-        program.waitForFinished(5000);
+        program.waitForFinished(HangMs);
         QDir(path).removeRecursively();
         const QList<QByteArray> lines = program.readAllStandardError().trimmed().split('\n');
         QCOMPARE(lines.size(), 1);

@@ -9,6 +9,7 @@
 #include "base/settingsstore.h"
 #include "common/dialogtesting.h"
 #include "common/fakedesktop.h"
+#include "common/hangwait.h"
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
@@ -76,7 +77,7 @@ void cancelAfterTwoPolls(const Controller &controller)
 {
     answerNextWindow<DataLoad>([&controller](DataLoad &window) {
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
-        if (QTest::qWaitFor([&] { return controller.simulator().pollCount() >= 2; }) && cancel->isEnabled())
+        if (QTest::qWaitFor([&] { return controller.simulator().pollCount() >= 2; }, HangMs) && cancel->isEnabled())
             QTest::mouseClick(cancel, Qt::LeftButton);
     });
 }

@@ -1,5 +1,6 @@
 #include "archive/archivesettings.h"
 #include "archive/downloadlog.h"
+#include "common/hangwait.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "faults/filesizelimit.h"
@@ -236,7 +237,7 @@ private slots:
         QVERIFY(!writer.waitForFinished(1000));
         QVERIFY(!QFile::exists(logPath()));
         held.unlock();
-        QVERIFY(writer.waitForFinished(30000));
+        QVERIFY(writer.waitForFinished(HangMs));
         QCOMPARE(writer.exitCode(), 0);
         QVERIFY(contentOf(logPath()).startsWith(Header));
     }

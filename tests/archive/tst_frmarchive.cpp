@@ -2,11 +2,12 @@
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
 #include "base/appstate.h"
+#include "common/dialogtesting.h"
 #include "common/fakedesktop.h"
+#include "common/hangwait.h"
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
-#include "common/dialogtesting.h"
 #include "faults/readonlyguard.h"
 #include "i18n/qttranslations.h"
 #include "i18n/stringtable.h"
@@ -494,11 +495,11 @@ private slots:
         QTest::mouseClick(&d.openFolder, Qt::LeftButton);
 
         if (!opener.isEmpty())
-            QTRY_COMPARE(contentOf(called), folder.toLocal8Bit());
+            QTRY_COMPARE_WITH_TIMEOUT(contentOf(called), folder.toLocal8Bit(), HangMs);
         if (shown)
             QTest::qWait(300); // time for a message that must not come
         else
-            QTRY_COMPARE(boxes.texts.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, HangMs);
         QCOMPARE(
             boxes.texts, shown ? QStringList() : QStringList { ResText(1202).arg(QDir::toNativeSeparators(folder)) });
         QVERIFY(dialog.isVisible());

@@ -16,6 +16,7 @@
 #include "base/appstate.h"
 #include "common/dialogtesting.h"
 #include "common/fakedesktop.h"
+#include "common/hangwait.h"
 #include "common/messageboxes.h"
 #include "common/modalwindow.h"
 #include "common/specialfiles.h"
@@ -302,7 +303,7 @@ void tst_FrmArchiveBrowser::recordsNewestFirstWithTheirCheck()
     const QString last = m_archive->add(at(6, 14, 30), weld(2, "more\r\n"), QStringLiteral("/dev/ttyUSB0"));
     m_archive->writeLog();
     auto window = openWindow();
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QCOMPARE(shownRows(*window),
         (QStringList { "1/6/2026 14:30:00 | /dev/ttyUSB0 | completed | 3 | " + last + " | sound",
             "1/5/2026 07:00:00 | COM1 | cancelled | 0 |  | sound",
@@ -323,7 +324,7 @@ void tst_FrmArchiveBrowser::changedAndMissingFilesShow()
     m_archive->change(b);
     QVERIFY(QFile::remove(m_archive->path(c)));
     auto window = openWindow();
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QCOMPARE(shownRows(*window, { 4, 5 }), (QStringList { c + " | 1 problem", b + " | 1 problem", a + " | sound" }));
     const QAbstractItemModel &model = *in<QTableView>(*window, "lvwRecords").model();
     QCOMPARE(model.index(0, 5).data(Qt::ToolTipRole).toString(),
@@ -354,7 +355,7 @@ void tst_FrmArchiveBrowser::searchFindsTheTextOfProtocols()
     QVERIFY(window->isSearching());
     QVERIFY(in<QProgressBar>(*window, "ProgressBar1").isVisible());
     QCOMPARE(in<QProgressBar>(*window, "ProgressBar1").maximum(), 12);
-    QTRY_VERIFY(!window->isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), HangMs);
     QVERIFY(in<QProgressBar>(*window, "ProgressBar1").isHidden());
     QCOMPARE(shownRows(*window, { 4 }), (QStringList { files[9], files[4] }));
     QCOMPARE(shownCount(*window), QStringLiteral("2 of 13 records"));
@@ -362,7 +363,7 @@ void tst_FrmArchiveBrowser::searchFindsTheTextOfProtocols()
     // The weld number is on a line that is stored scrambled.
     find.selectAll();
     type(find, QStringLiteral("naht 7 äöü"));
-    QTRY_VERIFY(!window->isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), HangMs);
     QCOMPARE(shownRows(*window, { 4 }), QStringList { files[6] });
 
     find.selectAll();
@@ -422,7 +423,7 @@ void tst_FrmArchiveBrowser::dateRange()
     QCOMPARE(shownCount(*window), QStringLiteral("2 of 5 records"));
 
     QTest::keyClicks(&in<QLineEdit>(*window, "txtFind"), QStringLiteral("odd day"));
-    QTRY_VERIFY(!window->isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), HangMs);
     QCOMPARE(shownRows(*window, { 0 }), QStringList { "1/7/2026 12:00:00" });
 
     // "From" past "to": "to" follows.
@@ -500,7 +501,7 @@ void tst_FrmArchiveBrowser::enterOpensNothingEscCloses()
     m_archive->writeLog();
     MessageBoxes boxes;
     auto window = openWindow();
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QTest::keyClick(&in<QLineEdit>(*window, "txtFind"), Qt::Key_Return);
     clickRow(*window, 0);
     QTableView &table = in<QTableView>(*window, "lvwRecords");
@@ -515,7 +516,7 @@ void tst_FrmArchiveBrowser::enterOpensNothingEscCloses()
     verify.setFocus();
     QTest::keyClick(&verify, Qt::Key_Return);
     QVERIFY(in<QPlainTextEdit>(*window, "txtResult").isVisible());
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QTest::keyClick(&verify, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Rejected));
@@ -601,13 +602,13 @@ void tst_FrmArchiveBrowser::verifyTellsTheResult()
     const QString b = m_archive->add(at(6, 7), weld(2));
     m_archive->writeLog();
     auto window = openWindow();
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QPushButton &verify = in<QPushButton>(*window, "cmdVerify");
     QPlainTextEdit &result = in<QPlainTextEdit>(*window, "txtResult");
     QTest::mouseClick(&verify, Qt::LeftButton);
     QCOMPARE(result.toPlainText(), ResText(1284));
     QCOMPARE(shownRows(*window, { 5 }), (QStringList { "checking…", "checking…", "written before protection" }));
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QCOMPARE(result.toPlainText(),
         QStringLiteral("2 protocols from 1/5/2026 to 1/6/2026, 0 problems\n"
                        "downloads-before-2026-01-01.csv (written before protection, not checked): 1 protocol"));
@@ -615,7 +616,7 @@ void tst_FrmArchiveBrowser::verifyTellsTheResult()
     // A file changed while the window is open shows at the next Verify.
     m_archive->change(b);
     QTest::mouseClick(&verify, Qt::LeftButton);
-    QTRY_VERIFY(!window->isChecking());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QCOMPARE(result.toPlainText().split('\n'),
         (QStringList { "2 protocols from 1/5/2026 to 1/6/2026, 1 problem",
             problemText({ ArchiveProblem::Kind::FileChanged, 3, b, {} }),
@@ -650,12 +651,12 @@ void tst_FrmArchiveBrowser::thousandsOfRecordsShowBeforeTheCheckEnds()
     QCOMPARE(shownRows(*window, { 4, 5 }).first(), held + QStringLiteral(" | checking…"));
     // The window answers meanwhile: a search runs and ends.
     QTest::keyClicks(&in<QLineEdit>(*window, "txtFind"), QStringLiteral("protokoll 00042"));
-    QTRY_VERIFY(!window->isSearching());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isSearching(), HangMs);
     QCOMPARE(shownCount(*window), QStringLiteral("1 of 1,200 records"));
     QVERIFY(window->isChecking());
 
     letGo->release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QTest::keyClick(&in<QLineEdit>(*window, "txtFind"), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&in<QLineEdit>(*window, "txtFind"), Qt::Key_Delete);
     const QStringList checks = shownRows(*window, { 5 });

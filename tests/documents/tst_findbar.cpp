@@ -4,6 +4,7 @@
 // wrap-around, Esc hands the focus back, and edits are counted afresh.
 #include "app/frmmain.h"
 #include "base/appstate.h"
+#include "common/hangwait.h"
 #include "common/testenv.h"
 #include "documents/findbar.h"
 #include "documents/protocolview.h"
@@ -47,7 +48,7 @@ public:
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
         m_window.activateWindow();
         view().setFocus();
-        QTRY_VERIFY(view().hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(view().hasFocus(), HangMs);
     }
 
     frmMain &window() { return m_window; }
@@ -201,7 +202,7 @@ void tst_FindBar::ctrlFOpensTheBarInTheChosenLanguage()
     QCOMPARE(w.selected(), naht[0]);
     QCOMPARE(w.bar().countText(), status);
     QCOMPARE(w.bar().wrapText(), QString());
-    QTRY_COMPARE(w.highlights(), expectedMarks(naht, naht[0]));
+    QTRY_COMPARE_WITH_TIMEOUT(w.highlights(), expectedMarks(naht, naht[0]), HangMs);
     QCOMPARE(QApplication::focusWidget(), &w.box()); // typing goes on in the box
 }
 
@@ -227,7 +228,8 @@ void tst_FindBar::textsStayWholeInANarrowWindow()
     QCOMPARE(w.bar().wrapText(), ResText(1299));
     auto &box = w.box();
     const auto whole = [&](QWidget &control) {
-        QTRY_VERIFY2(control.width() >= control.sizeHint().width(), qPrintable(control.objectName()));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            control.width() >= control.sizeHint().width(), qPrintable(control.objectName()), HangMs);
         QVERIFY2(control.geometry().right() < w.bar().width(), qPrintable(control.objectName()));
     };
     for (const char *name : { "lblFind", "chkMatchCase", "lblStatus", "lblWrapped", "cmdClose" })
@@ -236,7 +238,7 @@ void tst_FindBar::textsStayWholeInANarrowWindow()
     QVERIFY(box.width() >= box.sizeHint().width());
 
     w.window().resize(1200, w.window().height());
-    QTRY_COMPARE(w.control<QWidget>("lblStatus").y(), w.control<QWidget>("lblFind").y());
+    QTRY_COMPARE_WITH_TIMEOUT(w.control<QWidget>("lblStatus").y(), w.control<QWidget>("lblFind").y(), HangMs);
     for (const char *name : { "lblFind", "chkMatchCase", "lblStatus", "lblWrapped", "cmdClose" })
         whole(w.control<QWidget>(name));
 }
@@ -295,12 +297,12 @@ void tst_FindBar::enterF3AndShiftF3StepAroundTheEnds()
         QVERIFY2(w.selected() == naht[step.match - 1], qPrintable(what));
         QCOMPARE(w.bar().countText(), QString("%1 of 3").arg(step.match));
         QCOMPARE(w.bar().wrapText(), step.note);
-        QTRY_COMPARE(w.highlights(), expectedMarks(naht, naht[step.match - 1]));
+        QTRY_COMPARE_WITH_TIMEOUT(w.highlights(), expectedMarks(naht, naht[step.match - 1]), HangMs);
         QCOMPARE(QApplication::focusWidget(), &w.box());
     }
     // F3 in the view, too, and Enter on the focused button of the bar.
     w.view().setFocus();
-    QTRY_VERIFY(w.view().hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w.view().hasFocus(), HangMs);
     w.press(Qt::Key_F3);
     QCOMPARE(w.selected(), naht[0]);
     QCOMPARE(w.bar().wrapText(), top);
@@ -337,7 +339,7 @@ void tst_FindBar::matchCase()
     QVERIFY(matchCase.isChecked());
     QCOMPARE(w.bar().countText(), QString("1 of 1"));
     QCOMPARE(w.selected(), w.positionsOf("Straße", Qt::CaseSensitive).constFirst());
-    QTRY_COMPARE(w.highlights().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.highlights().size(), 1, HangMs);
 
     w.box().setFocus();
     w.box().selectAll();
@@ -347,7 +349,7 @@ void tst_FindBar::matchCase()
     w.type("x");
     QCOMPARE(w.bar().countText(), ResText(1296));
     QCOMPARE(w.selected(), -1);
-    QTRY_VERIFY(w.highlights().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w.highlights().isEmpty(), HangMs);
 }
 
 // Esc in the bar closes it; the view has the focus and keeps the match selected.
@@ -362,7 +364,7 @@ void tst_FindBar::escClosesAndTheViewHasTheFocus()
     w.press(Qt::Key_Tab); // on a button, Esc still closes
     w.press(Qt::Key_Escape);
     QVERIFY(w.bar().isHidden());
-    QTRY_VERIFY(w.view().hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w.view().hasFocus(), HangMs);
     QCOMPARE(w.selected(), second);
     QVERIFY(w.highlights().isEmpty());
     // The view's own keys are the view's again: typing replaces the match.
@@ -377,7 +379,7 @@ void tst_FindBar::escClosesAndTheViewHasTheFocus()
     QCOMPARE(w.bar().countText(), QString("2 of 2"));
     w.control<QPushButton>("cmdClose").click();
     QVERIFY(w.bar().isHidden());
-    QTRY_VERIFY(w.view().hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w.view().hasFocus(), HangMs);
 }
 
 // With the bar closed, F3 and Shift+F3 look for the last text, as in common
@@ -431,8 +433,8 @@ void tst_FindBar::contextMenuOpensIt()
     QTest::keyClick(menu, Qt::Key_Up); // from the top round to the last item
     QCOMPARE(menu->activeAction(), menu->actions().constLast());
     QTest::keyClick(menu, Qt::Key_Return);
-    QTRY_VERIFY(w.bar().isVisible());
-    QTRY_COMPARE(QApplication::focusWidget(), &w.box());
+    QTRY_VERIFY_WITH_TIMEOUT(w.bar().isVisible(), HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), &w.box(), HangMs);
 }
 
 // Ctrl+F and F3 belong to the view and the bar: no menu item has a key, and
@@ -447,7 +449,7 @@ void tst_FindBar::keysBelongToTheViewNotToTheMenus()
     for (QAction *action : w.window().findChildren<QAction *>())
         QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->objectName()));
     w.press(Qt::Key_Tab, Qt::ControlModifier); // to the toolbar
-    QTRY_VERIFY(qobject_cast<QToolButton *>(QApplication::focusWidget()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QToolButton *>(QApplication::focusWidget()), HangMs);
     w.press(Qt::Key_F, Qt::ControlModifier);
     w.press(Qt::Key_F3);
     QVERIFY(w.bar().isHidden());
@@ -464,12 +466,12 @@ void tst_FindBar::editsAreCountedAfresh()
     QCOMPARE(w.bar().countText(), QString("1 of 3"));
 
     w.view().setFocus();
-    QTRY_VERIFY(w.view().hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w.view().hasFocus(), HangMs);
     w.press(Qt::Key_End, Qt::ControlModifier);
     w.type("Naht 4");
     QCOMPARE(w.bar().countText(), ResText(1297)); // until the keys rest
-    QTRY_COMPARE(w.bar().countText(), QString("? of 4"));
-    QTRY_COMPARE(w.highlights().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(w.bar().countText(), QString("? of 4"), HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w.highlights().size(), 4, HangMs);
     QCOMPARE(w.highlights().constLast().position, w.positionsOf("naht").constLast());
 
     // A match typed away: the count, the highlights and the steps follow.
@@ -478,8 +480,8 @@ void tst_FindBar::editsAreCountedAfresh()
     cursor.setPosition(first + 1);
     w.view().setTextCursor(cursor);
     w.press(Qt::Key_Delete); // "Nht 1"
-    QTRY_COMPARE(w.bar().countText(), QString("? of 3"));
-    QTRY_COMPARE(w.highlights().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(w.bar().countText(), QString("? of 3"), HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w.highlights().size(), 3, HangMs);
     w.press(Qt::Key_F3);
     QCOMPARE(w.selected(), w.positionsOf("naht").constFirst());
     QCOMPARE(w.bar().countText(), QString("1 of 3"));
@@ -502,22 +504,22 @@ void tst_FindBar::largeProtocolCountsAllAndHighlightsWhatIsInSight()
     const QList<int> fehler = w.positionsOf("fehler");
     QCOMPARE(fehler.size(), 60);
     QCOMPARE(w.selected(), fehler[0]);
-    QTRY_COMPARE(w.bar().countText(), QString("1 of 60"));
-    QTRY_COMPARE(w.highlights(), expectedMarks({ fehler[0] }, fehler[0]));
+    QTRY_COMPARE_WITH_TIMEOUT(w.bar().countText(), QString("1 of 60"), HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w.highlights(), expectedMarks({ fehler[0] }, fehler[0]), HangMs);
 
     w.press(Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(w.selected(), fehler[59]);
     QCOMPARE(w.bar().countText(), QString("60 of 60"));
     const auto [begin, end] = w.view().visibleRange();
     QVERIFY(begin <= fehler[59] && fehler[59] < end);
-    QTRY_COMPARE(w.highlights(), expectedMarks({ fehler[59] }, fehler[59]));
+    QTRY_COMPARE_WITH_TIMEOUT(w.highlights(), expectedMarks({ fehler[59] }, fehler[59]), HangMs);
 
     w.box().selectAll();
     w.type("ok");
     // Nothing after the last "Fehler": the search goes on from the top.
     QCOMPARE(w.selected(), w.positionsOf("ok").constFirst());
     QCOMPARE(w.bar().wrapText(), ResText(1298));
-    QTRY_COMPARE(w.bar().countText(), QString("1 of 59,940"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.bar().countText(), QString("1 of 59,940"), HangMs);
 }
 
 ORLO_TEST_MAIN(tst_FindBar)

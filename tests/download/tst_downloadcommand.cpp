@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/settingsstore.h"
 #include "common/fakedesktop.h"
+#include "common/hangwait.h"
 #include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
@@ -423,7 +424,7 @@ void tst_DownloadCommand::whileReceiving()
                 return;
             poll->stop();
             // The count is picked up within 100 ms; the text is compared below.
-            (void)QTest::qWaitFor([&] { return label->text().startsWith(QStringLiteral("2.600")); }, 2000);
+            (void)QTest::qWaitFor([&] { return label->text().startsWith(QStringLiteral("2.600")); }, HangMs);
             shownWhileHeld = label->text();
             cancelEnabled = cancel->isEnabled();
             pressEsc(window);
@@ -469,7 +470,7 @@ void tst_DownloadCommand::windowsDrawTheirOwnIntervals()
         FirstTimeout port;
         appState().PortHandle = &port;
         DataLoad window(m_window.get());
-        QTRY_VERIFY(port.first != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(port.first != 0, HangMs);
         QVERIFY(port.first >= 100 && port.first <= 149);
         intervals.insert(port.first);
     }
@@ -583,11 +584,11 @@ void tst_DownloadCommand::windowDesign()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.close();
     QVERIFY(window.isVisible());
-    QTRY_COMPARE(bar->value(), 1000);
-    QTRY_COMPARE(bar->value(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 1000, HangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, HangMs);
     QCOMPARE(received->text(), QString());
     pressEsc(window);
-    QTRY_VERIFY(!window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), HangMs);
     QCOMPARE(appState().LastDownload.end, DownloadReport::End::Ended);
     QCOMPARE(appState().LastDownload.outcome, DownloadOutcome::Cancelled);
 }

@@ -1,3 +1,4 @@
+#include "common/hangwait.h"
 #include "common/testenv.h"
 #include "download/downloadworker.h"
 #include "scriptedport.h"
@@ -41,7 +42,7 @@ void tst_DownloadWorker::fastLineDoesNotFloodTheWindow()
     QSignalSpy received(&worker, &DownloadWorker::received);
 
     worker.start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, HangMs);
     worker.wait();
 
     QCOMPARE(started.size(), 1);
@@ -84,14 +85,14 @@ void tst_DownloadWorker::burstShowsItsCountDuringTheSilence()
             window.quit();
         }
     });
-    QTimer::singleShot(5000, &window, &QEventLoop::quit);
+    QTimer::singleShot(HangMs, &window, &QEventLoop::quit);
     worker.start();
     window.exec();
 
     QVERIFY(!bar.isEmpty() && bar.last().first().toInt() == 5);
     QVERIFY(finished.isEmpty());
     silenceEnds.release();
-    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, HangMs);
     QCOMPARE(bar.last().first().toInt(), 5);
     qInfo("bar showed the burst's count %lld ms after its last byte", latency);
 }
@@ -105,10 +106,10 @@ void tst_DownloadWorker::cancelDuringThePause()
     QSignalSpy bar(&worker, &DownloadWorker::progress);
     QSignalSpy finished(&worker, &DownloadWorker::finished);
     worker.start();
-    QTRY_VERIFY(bar.size() > 0); // one poll done, the next pause under way
+    QTRY_VERIFY_WITH_TIMEOUT(bar.size() > 0, HangMs); // one poll done, the next pause under way
 
     QVERIFY(worker.requestCancel());
-    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, HangMs);
     QCOMPARE(worker.result().outcome, DownloadOutcome::Cancelled);
     QVERIFY(!worker.requestCancel());
     QCOMPARE(device.data(), QByteArray());

@@ -125,13 +125,13 @@ void tst_StationFaults::unplugAndReplug()
     SimulatedController plugged({ .protocol = second });
     QVERIFY2(plugged.isReady(), qPrintable(plugged.failure()));
     QVERIFY(repoint(m_link, plugged.port()));
-    QVERIFY(station.waitForEvent(ResText(1254).arg(m_link), 5000));
-    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 4, 10000);
+    QVERIFY(station.waitForEvent(ResText(1254).arg(m_link)));
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 4, HangMs);
 
     const QStringList files = archivedFiles(m_archive);
     QCOMPARE(files.size(), 2);
     // The log line is written before its event is told.
-    QVERIFY(station.waitForEvent(ResText(1242).arg(files[1]).arg(second.size()).arg(3), 5000));
+    QVERIFY(station.waitForEvent(ResText(1242).arg(files[1]).arg(second.size()).arg(3)));
     QCOMPARE(archivedText(QDir(m_archive).filePath(files[0])), received(first.left(cut)));
     QCOMPARE(archivedText(QDir(m_archive).filePath(files[1])), received(second));
     const QStringList log = logLines(m_archive);
@@ -162,8 +162,8 @@ void tst_StationFaults::portHeldAtStart()
     QCOMPARE(station.count(lead(1252)), 1);
     QCOMPARE(controller.simulator().pollCount(), 0);
     CloseComPort(held);
-    QVERIFY(station.waitForEvent(ResText(1254).arg(controller.port()), 3000));
-    QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() > 0, 2000);
+    QVERIFY(station.waitForEvent(ResText(1254).arg(controller.port())));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() > 0, HangMs);
 
     QStringList outcomes;
     for (const QString &line : logLines(m_archive))
@@ -200,7 +200,7 @@ void tst_StationFaults::archiveFolderUnwritable()
     QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
     StationProcess station(stationArguments(controller.port()));
 
-    QTRY_VERIFY_WITH_TIMEOUT(station.count(lead(1247)) == protocols, 5000 * protocols);
+    QTRY_VERIFY_WITH_TIMEOUT(station.count(lead(1247)) == protocols, HangMs);
     QElapsedTimer unwritable;
     unwritable.start();
     if (waitForARetry)
@@ -215,8 +215,8 @@ void tst_StationFaults::archiveFolderUnwritable()
         QVERIFY(QFile::remove(m_archive));
         QVERIFY(QDir().rename(away, m_archive));
     }
-    QVERIFY(station.waitForEvent(ResText(1250), 12000));
-    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == protocols, 2000);
+    QVERIFY(station.waitForEvent(ResText(1250)));
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == protocols, HangMs);
 
     const QStringList files = archivedFiles(m_archive);
     QCOMPARE(files.size(), protocols);
@@ -228,7 +228,7 @@ void tst_StationFaults::archiveFolderUnwritable()
         QCOMPARE(logOutcome(log[i]), QStringLiteral("completed"));
         told << ResText(1242).arg(files[i]).arg(protocol.size()).arg(4);
     }
-    QTRY_COMPARE(station.events().mid(station.events().indexOf(ResText(1250))), told);
+    QTRY_COMPARE_WITH_TIMEOUT(station.events().mid(station.events().indexOf(ResText(1250))), told, HangMs);
     QVERIFY(QDir(spoolFolderFor(controller.port())).entryList({ "*.item", "*.rx" }, QDir::Files).isEmpty());
     QCOMPARE(station.count(lead(1249)), 1);
     QCOMPARE(station.count(ResText(1250)), 1);
@@ -282,19 +282,18 @@ void tst_StationFaults::stopDuringAProtocol()
 {
     QFETCH(int, signalNumber);
     const QByteArray protocol = weldLines(40);
-    SimulatedController controller({ .protocol = protocol, .bytesPerSecond = 500 });
+    // 20 s long: a stop that waited for its end would be seen however slow the machine.
+    SimulatedController controller({ .protocol = protocol, .bytesPerSecond = 50 });
     QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
     StationProcess station(stationArguments(controller.port()));
     QVERIFY(station.waitForEvent(ResText(1241)));
-    QTRY_VERIFY_WITH_TIMEOUT(receivingFile(controller.port()).count("\r\n") >= 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(receivingFile(controller.port()).count("\r\n") >= 4, HangMs);
 
-    QElapsedTimer stopping;
-    stopping.start();
     station.signal(signalNumber);
     QVERIFY(station.waitForExit());
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
-    QVERIFY2(stopping.elapsed() < 1000, "waited for the protocol to end");
+    QVERIFY2(controller.simulator().transferEndTimes().isEmpty(), "waited for the protocol to end");
 
     const QStringList files = archivedFiles(m_archive);
     QCOMPARE(files.size(), 1);
@@ -319,11 +318,11 @@ void tst_StationFaults::killDuringAProtocolAndRestart()
     const QByteArray protocol = weldLines(40);
     QByteArray onDisk;
     {
-        SimulatedController controller({ .protocol = protocol, .bytesPerSecond = 500 });
+        SimulatedController controller({ .protocol = protocol, .bytesPerSecond = 100 });
         QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
         QVERIFY(QFile::link(controller.port(), m_link));
         StationProcess station(stationArguments(m_link));
-        QTRY_VERIFY_WITH_TIMEOUT(receivingFile(m_link).count("\r\n") >= 4, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(receivingFile(m_link).count("\r\n") >= 4, HangMs);
         station.signal(SIGKILL);
         QVERIFY(station.waitForExit());
         QCOMPARE(station.exitStatus(), QProcess::CrashExit);
@@ -355,8 +354,8 @@ void tst_StationFaults::killDuringAProtocolAndRestart()
     // And it polls once there is a port.
     SimulatedController quiet({ .quietPolls = Quiet, .protocol = {} });
     QVERIFY(repoint(m_link, quiet.port()));
-    QVERIFY(station.waitForEvent(ResText(1254).arg(m_link), 5000));
-    QTRY_VERIFY_WITH_TIMEOUT(quiet.simulator().pollCount() > 0, 2000);
+    QVERIFY(station.waitForEvent(ResText(1254).arg(m_link)));
+    QTRY_VERIFY_WITH_TIMEOUT(quiet.simulator().pollCount() > 0, HangMs);
 }
 
 void tst_StationFaults::outputGone()
@@ -383,14 +382,14 @@ void tst_StationFaults::outputGone()
             told.append(bytes, qMax<ssize_t>(count, 0));
             return told.contains('\n');
         }(),
-        5000);
+        HangMs);
     ::close(reader); // before the protocol comes
 
-    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(m_archive).size() == 1, HangMs);
     QCOMPARE(station.state(), QProcess::Running);
     QCOMPARE(archivedText(QDir(m_archive).filePath(archivedFiles(m_archive).value(0))), received(protocol));
     ::kill(pid_t(station.processId()), SIGTERM);
-    QVERIFY(station.waitForFinished(5000));
+    QVERIFY(station.waitForFinished(HangMs));
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
 }

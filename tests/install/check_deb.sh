@@ -111,19 +111,21 @@ echo "the working file goes to $workdir"
 (cd "$home" && exec "${run[@]}" env -i PATH="$PATH" "${environment[@]}" "$root/usr/bin/orlo-stelvo") \
   >"$scratch/first.log" 2>&1 &
 pids+=($!)
+# Its socket for later starts, however slow the machine; only a hang takes a minute.
+for _ in $(seq 600); do [[ -n $(find "$home/runtime" -type s 2>/dev/null) ]] && break; sleep 0.1; done
 sleep 2
-kill -0 "${pids[0]}" 2>/dev/null || { cat "$scratch/first.log"; fail "the program ended within 2 s"; }
-echo "still running after 2 s (waiting in its About window)"
+kill -0 "${pids[0]}" 2>/dev/null || { cat "$scratch/first.log"; fail "the program ended"; }
+echo "still running (waiting in its About window)"
 
 # Opening a .qvl from the file manager while it runs: the file goes to it.
 (cd "$scratch/elsewhere" && exec "${run[@]}" env -i PATH="$PATH" "${environment[@]}" \
   "$root/usr/bin/orlo-stelvo" "weld 7.qvl") >"$scratch/second.log" 2>&1 &
 second=$!
 pids+=("$second")
-for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$second" 2>/dev/null && fail "the second start did not end"
 wait "$second" || fail "the second start ended with an error"
-for _ in $(seq 50); do grep -qF "$scratch/elsewhere/weld 7.qvl" "$scratch/first.log" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -qF "$scratch/elsewhere/weld 7.qvl" "$scratch/first.log" && break; sleep 0.1; done
 grep -qF "$scratch/elsewhere/weld 7.qvl" "$scratch/first.log" \
   || { cat "$scratch/first.log"; fail "the running copy did not get the file"; }
 echo "the second start handed its file to the running copy"

@@ -454,6 +454,15 @@ void tst_QvlTool::foreignInputNeedsForce_data()
                                        "Sie wurde nicht umgewandelt; mit --force wird sie trotzdem umgewandelt.\n";
     QTest::newRow("decode, plain text") << "decode"
                                         << "C" << plainText << englishText;
+    // Past the first megabyte and the first block that decode reads: a line
+    // with a line feed in it, as a text file's editor would have made it.
+    QByteArray longProtocol;
+    for (int line = 0; longProtocol.size() < 3 * (1 << 20) / 2; ++line)
+        longProtocol += "Seam " + QByteArray::number(line) + ", Station 2: 12.5 kA, 310 ms, ok\r\n";
+    QTest::newRow("decode, a foreign line late in a long file")
+        << "decode"
+        << "C" << ProtocolFormat::encode(longProtocol).bytes + "Seam\nedited\r\n"
+        << english;
     QTest::newRow("pdf, plain text") << "pdf"
                                      << "C" << plainText << englishText;
 }
@@ -474,10 +483,12 @@ void tst_QvlTool::foreignInputNeedsForce()
         return list;
     };
 
+    const QStringList before = filesInDir();
     const Run refused = run(arguments(false), language);
     QCOMPARE(refused.status, 1);
     QCOMPARE(refused.err, told.replace(QStringLiteral("<dir>"), m_dir->path()));
     QCOMPARE(contentOf(path("out")), QByteArray("kept"));
+    QCOMPARE(filesInDir(), before); // nor a part of the result under another name
 
     const Run forced = run(arguments(true), language);
     QVERIFY2(forced.err.isEmpty(), qPrintable(forced.err));

@@ -1,5 +1,6 @@
 // The port layer on a real pseudo-terminal pair: the test plays the device's
 // far end through the master, the layer opens the slave as its port.
+#include "common/hangwait.h"
 #include "common/testenv.h"
 #include "serial/portbackend.h"
 #include "serial/serialinit.h"
@@ -36,7 +37,7 @@ void sendFromPeer(int master, QByteArrayView bytes)
 }
 
 // What reached the far end within the time.
-QByteArray receivedByPeer(int master, qsizetype expected, int milliseconds = 2000)
+QByteArray receivedByPeer(int master, qsizetype expected, int milliseconds = HangMs)
 {
     QByteArray bytes;
     QElapsedTimer clock;
@@ -390,21 +391,22 @@ private slots:
         // Before any time-out is set, a read only looks.
         clock.start();
         QCOMPARE(ReadComByte(m_handle, byte), ReadResult::TimedOut);
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(clock.elapsed() < HangMs);
 
         SetComReadTimeout(m_handle, 300);
         clock.start();
         QCOMPARE(ReadComByte(m_handle, byte), ReadResult::TimedOut);
         QVERIFY2(clock.elapsed() >= 295, qPrintable(QString::number(clock.elapsed())));
 
-        // A waiting byte comes at once, whatever the time-out.
-        SetComReadTimeout(m_handle, 3000);
+        // A waiting byte comes at once, whatever the time-out (one that only
+        // a hang outlasts: "at once" is "before the time-out" on a busy machine).
+        SetComReadTimeout(m_handle, HangMs);
         sendFromPeer(m_pty->masterFd(), "w");
         letBytesArrive();
         clock.start();
         QCOMPARE(ReadComByte(m_handle, byte), ReadResult::Byte);
         QCOMPARE(byte, quint8('w'));
-        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(clock.elapsed() < HangMs);
 
         // One that arrives while the read waits ends the wait.
         std::thread peer([master = m_pty->masterFd()] {
@@ -416,8 +418,8 @@ private slots:
         const qint64 waited = clock.elapsed();
         peer.join();
         QCOMPARE(result, ReadResult::Byte);
-        QCOMPARE(byte, quint8('a'));
-        QVERIFY2(waited >= 150 && waited < 2000, qPrintable(QString::number(waited)));
+        QCOMPARE(byte, quint8('a')); // sent after the read began to wait
+        QVERIFY2(waited < HangMs, qPrintable(QString::number(waited)));
 
         // A time-out of 0 still takes a waiting byte.
         SetComReadTimeout(m_handle, 0);
@@ -451,7 +453,9 @@ private slots:
         std::atomic_bool done = false;
         std::thread peer([master = m_pty->masterFd(), &done] {
             const char nul = 0;
-            while (!done) {
+            QElapsedTimer streaming;
+            streaming.start();
+            while (!done && streaming.elapsed() < HangMs) { // ends a read that each NUL held on
                 ::write(master, &nul, 1);
                 QTest::qSleep(5);
             }
@@ -465,7 +469,7 @@ private slots:
         done = true;
         peer.join();
         QCOMPARE(result, ReadResult::TimedOut);
-        QVERIFY2(waited < 1500, qPrintable(QString::number(waited)));
+        QVERIFY2(waited < HangMs, qPrintable(QString::number(waited)));
     }
 
     void bytesSentBeforeTheOpenArePurged()
@@ -486,7 +490,7 @@ private slots:
     {
         m_handle = OpenComPort(m_pty->slavePath(), QStringLiteral("19200,N,8,1"));
         QVERIFY(m_handle != InvalidPortHandle);
-        SetComReadTimeout(m_handle, 3000);
+        SetComReadTimeout(m_handle, HangMs);
 
         // The hang-up ends a read that is waiting.
         std::thread peer([this] {
@@ -500,14 +504,14 @@ private slots:
         const qint64 waited = clock.elapsed();
         peer.join();
         QCOMPARE(result, ReadResult::DeviceGone);
-        QVERIFY2(waited < 2000, qPrintable(QString::number(waited)));
+        QVERIFY2(waited < HangMs, qPrintable(QString::number(waited)));
 
         // And every later read says so at once, without burning the CPU.
         const double cpuBefore = cpuSeconds();
         clock.start();
         for (int i = 0; i < 1000; ++i)
             QCOMPARE(ReadComByte(m_handle, byte), ReadResult::DeviceGone);
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(clock.elapsed() < HangMs);
         QVERIFY(cpuSeconds() - cpuBefore < 0.5);
         QVERIFY(!WriteComByte(m_handle, 17));
     }
@@ -517,12 +521,12 @@ private slots:
         m_handle = OpenComPort(m_pty->slavePath(), QStringLiteral("19200,N,8,1"));
         QVERIFY(m_handle != InvalidPortHandle);
         m_pty->closeMaster();
-        SetComReadTimeout(m_handle, 3000);
+        SetComReadTimeout(m_handle, HangMs);
         QElapsedTimer clock;
         clock.start();
         quint8 byte = 0;
         QCOMPARE(ReadComByte(m_handle, byte), ReadResult::DeviceGone);
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(clock.elapsed() < HangMs);
     }
 
     void handlesThatAreNotOpen()

@@ -1,6 +1,7 @@
 // The controller simulator: the bytes it makes of a protocol text, and the
 // simulator serving the port layer through a pseudo-terminal pair, as the
 // download window would poll it.
+#include "common/hangwait.h"
 #include "common/testenv.h"
 #include "serial/serialinit.h"
 #include "simulator/controllersimulator.h"
@@ -30,16 +31,20 @@ struct Download
     int busy = 0;
     QByteArray bytes;
     ReadResult end = ReadResult::TimedOut;
-    qint64 transferMs = 0; // from the first byte to the last
+    qint64 transferMs = 0; // from the poll it answered to the last byte
 };
 
 // Polls as the download window does, then reads until the line falls silent.
+// The time-outs are the window's many times over: a simulator that a loaded
+// machine lets answer late is not taken for one that does not answer.
 Download download(SerialHandle port, int maxPolls = 20)
 {
     Download result;
     quint8 byte = 0;
-    SetComReadTimeout(port, 150);
+    QElapsedTimer clock;
+    SetComReadTimeout(port, 1000);
     for (int poll = 0; poll < maxPolls; ++poll) {
+        clock.start();
         WriteComByte(port, quint8(ControllerSimulator::PollByte));
         const ReadResult read = ReadComByte(port, byte);
         if (read == ReadResult::Byte && byte != quint8(ControllerSimulator::BusyByte))
@@ -50,10 +55,8 @@ Download download(SerialHandle port, int maxPolls = 20)
     }
     if (result.unanswered + result.busy == maxPolls)
         return result;
-    QElapsedTimer clock;
-    clock.start();
     qint64 last = 0;
-    SetComReadTimeout(port, 500);
+    SetComReadTimeout(port, 2000);
     do {
         result.bytes.append(char(byte));
         last = clock.elapsed();
@@ -227,7 +230,7 @@ private slots:
         QCOMPARE(m_simulator->transferEndTimes().size(), 2);
         QCOMPARE(m_simulator->unexpectedByteCount(), 0);
         WriteComByte(m_port, 'x');
-        QTRY_COMPARE(m_simulator->unexpectedByteCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_simulator->unexpectedByteCount(), 1, HangMs);
     }
 
     void hangsUpPartWay()
@@ -251,7 +254,7 @@ private slots:
         start(script);
         const Download got = download(m_port);
         QCOMPARE(got.bytes, script.protocol);
-        QVERIFY2(got.transferMs >= 85, qPrintable(QString::number(got.transferMs)));
+        QVERIFY2(got.transferMs >= 98, qPrintable(QString::number(got.transferMs)));
     }
 
     // The command-line tool, as a user runs it: it prints the device to use.
@@ -270,7 +273,7 @@ private slots:
                          QStringLiteral("lfcr"), QStringLiteral("--page-break"), QStringLiteral("si"),
                          QStringLiteral("--page-marker"), QStringLiteral("--page--"), QStringLiteral("--inject"),
                          QStringLiteral("0,27"), QStringLiteral("--rate"), QStringLiteral("2000"), text.fileName()});
-        QVERIFY(simulator.waitForReadyRead(5000));
+        QVERIFY(simulator.waitForReadyRead(HangMs));
         const QString device = QString::fromLocal8Bit(simulator.readLine()).trimmed();
         QVERIFY(device.startsWith(u'/'));
 
@@ -281,7 +284,7 @@ private slots:
         QCOMPARE(got.bytes, QByteArray("o\x1bne\n\rt\x1bwo\n\r\x0fth\x1bree\n\r"));
 
         simulator.terminate();
-        QVERIFY(simulator.waitForFinished(5000));
+        QVERIFY(simulator.waitForFinished(HangMs));
         QCOMPARE(simulator.exitCode(), 0);
         const QString log = QString::fromLocal8Bit(simulator.readAllStandardError());
         QVERIFY2(log.contains(QStringLiteral("poll 2")), qPrintable(log));
@@ -292,7 +295,7 @@ private slots:
         QProcess simulator;
         simulator.start(qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-simulator"),
                         {QStringLiteral("--line-end"), QStringLiteral("crcr"), QStringLiteral("protocol.txt")});
-        QVERIFY(simulator.waitForFinished(5000));
+        QVERIFY(simulator.waitForFinished(HangMs));
         QCOMPARE(simulator.exitCode(), 2);
         QVERIFY(simulator.readAllStandardError().contains("--line-end"));
     }

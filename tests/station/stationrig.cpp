@@ -32,7 +32,7 @@ StationProcess::StationProcess(const QStringList &arguments, bool english)
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
     m_process.start(
         program(), english ? QStringList { QStringLiteral("--lang"), QStringLiteral("en") } + arguments : arguments);
-    m_process.waitForStarted(5000);
+    m_process.waitForStarted(HangMs);
 }
 
 StationProcess::~StationProcess()

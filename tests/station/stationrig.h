@@ -2,6 +2,8 @@
 // orlo-stelvo-station run as a user or a service runs it: its own process,
 // the test's settings and data folders (testenv.h), its lines on standard
 // output read as they come.
+#include "common/hangwait.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QString>
@@ -23,8 +25,8 @@ public:
     // The events so far, without their times, in order.
     QStringList events();
     // Waits until an event equal to `text` (or starting with it) has come;
-    // false after the time.
-    bool waitForEvent(const QString &text, int timeoutMs = 15000);
+    // false after the time, or when the station ended without it.
+    bool waitForEvent(const QString &text, int timeoutMs = HangMs);
     // How many events are equal to `text` (or start with it).
     int count(const QString &text);
     // Lines that did not start with an ISO 8601 time with its offset.
@@ -33,7 +35,7 @@ public:
     void signal(int number);
     bool running() const { return m_process.state() == QProcess::Running; }
     // Waits for the end; false when it did not come in time.
-    bool waitForExit(int timeoutMs = 10000);
+    bool waitForExit(int timeoutMs = HangMs);
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     QString standardError();

@@ -68,7 +68,7 @@ start_simulator() {
 start_simulator com5 --repeat "$work/line.txt"
 start_simulator com6 --inject 0 "$work/bulk.txt"
 start_simulator com7 --hang-up-after "$hang_up_after" "$work/line.txt"
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   [ -L "$dosdevices/com5" ] && [ -L "$dosdevices/com6" ] && [ -L "$dosdevices/com7" ] && break
   sleep 0.1
 done
@@ -78,7 +78,7 @@ done
 
 started=$SECONDS
 status=0
-timeout 150 wine "$check_exe" line=COM5 "line-protocol=Z:$work/line.txt" bulk=COM6 "bulk-protocol=Z:$work/bulk.txt" \
+timeout 300 wine "$check_exe" line=COM5 "line-protocol=Z:$work/line.txt" bulk=COM6 "bulk-protocol=Z:$work/bulk.txt" \
   hang-up=COM7 "hang-up-after=$hang_up_after" missing=COM9 || status=$?
 echo "checks ran in $((SECONDS - started)) s"
 if [ "$status" != 0 ]; then

@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -83,14 +84,16 @@ std::variant<ConvertRequest, QString> parse(const QString &command, const QStrin
     return request;
 }
 
-// Converts `in` into `out`, saying on standard error what went wrong.
-bool convertInto(const ConvertRequest &request, QIODevice &in, QFileDevice &out)
+// Says on standard error why converting failed.
+void tellFailure(const ConvertRequest &request, const ProtocolConverter::Outcome &outcome)
 {
-    const ProtocolConverter::Outcome outcome = ProtocolConverter(request.direction).convert(in, out);
     using Status = ProtocolConverter::Outcome::Status;
     switch (outcome.status) {
     case Status::Done:
-        return true;
+        break;
+    case Status::Foreign:
+        tell(foreignRefusalOf(request.input));
+        break;
     case Status::ReadFailed:
         cannotOpen(request.input, outcome.reason);
         break;
@@ -102,7 +105,6 @@ bool convertInto(const ConvertRequest &request, QIODevice &in, QFileDevice &out)
             + ResText(1089).arg(outcome.position.line).arg(outcome.position.column));
         break;
     }
-    return false;
 }
 
 // Whether the input may be decoded; tells why not. The whole file is looked
@@ -130,6 +132,27 @@ bool inputAccepted(const ConvertRequest &request, QFile &in, QBuffer &held)
     return !refusal;
 }
 
+// The plain-text half of inputAccepted(), which reads the first megabyte
+// only; the foreign lines are then looked for while decoding.
+bool firstPartAccepted(const ConvertRequest &request, QFile &in)
+{
+    const qint64 size = std::min<qint64>(in.size(), 1 << 20);
+    std::optional<QString> refusal;
+    if (uchar *mapped = in.map(0, size)) {
+        refusal = plainTextRefusalOf(request.input, QByteArrayView(mapped, size));
+        in.unmap(mapped);
+    } else {
+        refusal = plainTextRefusalOf(request.input, in.read(size));
+        if (in.error() != QFileDevice::NoError || !in.seek(0)) {
+            cannotOpen(request.input, in.errorString());
+            return false;
+        }
+    }
+    if (refusal)
+        tell(*refusal);
+    return !refusal;
+}
+
 int convert(const ConvertRequest &request)
 {
     QFile in(request.input);
@@ -142,17 +165,38 @@ int convert(const ConvertRequest &request)
     if (isOneOfTheInputs(out, request.output, { request.input }))
         return Failed;
     QBuffer held;
-    if (request.direction == ProtocolConverter::Direction::Decode && !request.force
-        && !inputAccepted(request, in, held))
+    const bool check = request.direction == ProtocolConverter::Direction::Decode && !request.force;
+    // Into a file that is replaced once complete, a refusal can still drop
+    // what was written: the whole file is then looked at while it is
+    // decoded, not in a pass of its own before. Anything else is looked at
+    // first; so is the file when the answer is to be a refusal after all.
+    bool checkWhileDecoding
+        = check && !in.isSequential() && in.size() > 0 && !TargetFile::isWrittenDirectly(request.output);
+    if (checkWhileDecoding ? !firstPartAccepted(request, in) : check && !inputAccepted(request, in, held))
         return Failed;
 
     if (!out.open()) {
-        cannotSave(request.output, out.errorString());
+        if (!checkWhileDecoding || inputAccepted(request, in, held))
+            cannotSave(request.output, out.errorString());
         return Failed;
     }
+    if (checkWhileDecoding && !out.isReplacing()) {
+        checkWhileDecoding = false;
+        if (!inputAccepted(request, in, held)) {
+            out.cancel();
+            return Failed;
+        }
+    }
     QIODevice &source = held.isOpen() ? static_cast<QIODevice &>(held) : in;
-    if (!convertInto(request, source, out.device())) {
+    ProtocolConverter converter(request.direction);
+    if (checkWhileDecoding)
+        converter.refuseForeign();
+    const ProtocolConverter::Outcome outcome = converter.convert(source, out.device());
+    if (!outcome.ok()) {
         out.cancel();
+        if (!checkWhileDecoding || outcome.status == ProtocolConverter::Outcome::Status::Foreign
+            || inputAccepted(request, in, held))
+            tellFailure(request, outcome);
         return Failed;
     }
     if (out.commit())

@@ -7,13 +7,29 @@
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"
 
-
-std::optional<QString> refusalOf(const QString &path, QByteArrayView stored)
+namespace {
+// The reason, and how to convert the file all the same.
+std::optional<QString> withForceHint(const std::optional<QString> &reason)
 {
-    const std::optional<QString> reason = protocolRefusal(shownPath(path), stored);
     if (!reason)
         return std::nullopt;
     return *reason + QStringLiteral("\r\n") + ResText(1171);
+}
+} // namespace
+
+std::optional<QString> refusalOf(const QString &path, QByteArrayView stored)
+{
+    return withForceHint(protocolRefusal(shownPath(path), stored));
+}
+
+std::optional<QString> plainTextRefusalOf(const QString &path, QByteArrayView stored)
+{
+    return withForceHint(plainTextRefusal(shownPath(path), stored));
+}
+
+QString foreignRefusalOf(const QString &path)
+{
+    return *withForceHint(foreignRefusal(shownPath(path)));
 }
 
 bool isOneOfTheInputs(const TargetFile &output, const QString &outputName, const QStringList &inputs)

@@ -13,6 +13,10 @@ class TargetFile;
 // with --force: the message in the user's language; nothing when it is
 // converted without.
 std::optional<QString> refusalOf(const QString &path, QByteArrayView stored);
+// Its parts, for decoding that looks for foreign lines as it goes: the
+// plain-text measure over the first megabyte, and the foreign file's message.
+std::optional<QString> plainTextRefusalOf(const QString &path, QByteArrayView stored);
+QString foreignRefusalOf(const QString &path);
 
 // Whether `output` is one of `inputs`, under whatever name; says so when it is.
 bool isOneOfTheInputs(const TargetFile &output, const QString &outputName, const QStringList &inputs);

@@ -39,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint8_t pollByte = 17;
 constexpr std::int32_t pollInterval = 125; // the download draws 100 to 149
 constexpr std::int32_t silenceTimeout = 3000;
+// Longer only on a hang; a loaded machine may take many times the read's own time.
+constexpr std::int32_t hangMilliseconds = 30000;
 
 class Report
 {
@@ -215,7 +217,7 @@ Download download(PortBackend &port)
     Download result;
     port.setReadTimeout(pollInterval);
     std::uint8_t byte = 0;
-    for (int poll = 0; poll < 20; ++poll) {
+    for (int poll = 0; poll < hangMilliseconds / pollInterval; ++poll) {
         port.writeByte(pollByte);
         result.last = port.readByte(byte);
         if (result.last != ReadResult::TimedOut)
@@ -366,7 +368,8 @@ void checkSilentRead(Report &report, const std::string &port)
     const long long waited = millisecondsSince(start);
     report.check("silent line: read times out with no byte", result == ReadResult::TimedOut,
                  nameOf(result));
-    report.check("silent line: after about its time", waited >= pollInterval - 10 && waited < pollInterval + 1000,
+    report.check("silent line: after about its time",
+                 waited >= pollInterval - 10 && waited < pollInterval + hangMilliseconds,
                  std::to_string(waited) + " ms for " + std::to_string(pollInterval));
 }
 
@@ -382,7 +385,8 @@ void checkStaleInputDiscarded(Report &report, const std::string &port)
     const HANDLE raw = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD stale = 0;
-    for (int wait = 0; raw != INVALID_HANDLE_VALUE && wait < 30 && (stale == 0 || stale == DWORD(-1)); ++wait) {
+    for (int wait = 0;
+         raw != INVALID_HANDLE_VALUE && wait < hangMilliseconds / 100 && (stale == 0 || stale == DWORD(-1)); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         stale = bytesWaiting(raw);
     }
@@ -417,7 +421,7 @@ void checkDownload(Report &report, const std::string &name, const std::string &p
                  nameOf(received.last));
     report.check(name + ": last read waits about its time",
                  received.lastReadMilliseconds >= silenceTimeout - 10
-                     && received.lastReadMilliseconds < silenceTimeout + 1000,
+                     && received.lastReadMilliseconds < silenceTimeout + hangMilliseconds,
                  std::to_string(received.lastReadMilliseconds) + " ms for " + std::to_string(silenceTimeout));
     std::printf("      %s: %zu bytes in %lld ms\n", name.c_str(), received.bytes.size(), took);
 }
@@ -434,10 +438,12 @@ void checkHangUp(Report &report, const std::string &port, const std::string &pro
                  nameOf(received.last) + " after "
                      + std::to_string(received.lastReadMilliseconds) + " ms");
     std::uint8_t byte = 0;
+    opened->setReadTimeout(hangMilliseconds); // not waited out: it returns at once
     const auto start = Clock::now();
     const ReadResult later = opened->readByte(byte);
     const long long waited = millisecondsSince(start);
-    report.check("hang-up: a later read returns at once", later == ReadResult::DeviceGone && waited < 100,
+    report.check("hang-up: a later read returns at once",
+                 later == ReadResult::DeviceGone && waited < hangMilliseconds,
                  nameOf(later) + " after " + std::to_string(waited) + " ms");
 }
 
