@@ -1,5 +1,29 @@
 #include "archive/downloadlogreader.h"
 
+bool startsLogLine(QByteArrayView log, qsizetype at)
+{
+    static constexpr QByteArrayView Digits = "0000-00-00T00:00:00";
+    if (log.size() - at < Digits.size() + 2)
+        return false;
+    for (qsizetype i = 0; i < Digits.size(); ++i) {
+        const char c = log[at + i];
+        if (Digits[i] == '0' ? (c < '0' || c > '9') : c != Digits[i])
+            return false;
+    }
+    at += Digits.size();
+    if (log[at] == 'Z')
+        return log[at + 1] == ',';
+    static constexpr QByteArrayView Offset = "+00:00,";
+    if (log.size() - at < Offset.size() || (log[at] != '+' && log[at] != '-'))
+        return false;
+    for (qsizetype i = 1; i < Offset.size(); ++i) {
+        const char c = log[at + i];
+        if (Offset[i] == '0' ? (c < '0' || c > '9') : c != Offset[i])
+            return false;
+    }
+    return true;
+}
+
 namespace {
 // Splits one record into its fields, undoing the quotes. `at` is where the
 // record starts; on return, where the next one starts.
@@ -15,6 +39,10 @@ LogRecord nextRecord(QByteArrayView log, qsizetype &at, qsizetype &line)
         const char c = log[at];
         if (c == '\n')
             ++line;
+        // A line cut off inside quotes (a power cut while it was written)
+        // ends where the writer started the next line.
+        if (quoted && c == '\n' && startsLogLine(log, at + 1))
+            quoted = false;
         if (quoted) {
             if (c != '"')
                 field += c;

@@ -68,7 +68,7 @@ int runVerifyCommand(const QStringList &arguments)
     if (request.folder.isEmpty())
         return wrongUsage(ResText(1235), Command);
 
-    const ArchiveCheck check = ArchiveVerifier(request.folder, archiveHead()).run();
+    const ArchiveCheck check = ArchiveVerifier(request.folder, archiveHeadFor(request.folder)).run();
     if (!check.problems.isEmpty() && check.problems.first().kind == ArchiveProblem::Kind::FolderMissing) {
         tell(problemText(check.problems.first()));
         return Failed;
@@ -77,6 +77,7 @@ int runVerifyCommand(const QStringList &arguments)
         print(problemText(problem));
     for (const UnprotectedLog &log : check.unprotected)
         print(unprotectedLogText(log));
+    print(headText(check));
     print(checkSummary(check));
     return check.sound() ? Done : Failed;
 }
