@@ -1,5 +1,6 @@
 #include "archive/archivesettings.h"
 #include "archive/downloadlog.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "faults/filesizelimit.h"
@@ -265,6 +266,36 @@ private slots:
         const QList<QByteArray> lines = contentOf(logPath()).split('\n');
         const QByteArray newest = lines.value(lines.size() - 2).right(65).left(64);
         QCOMPARE(archiveHeadFor(m_dir->path())->chain, moved ? newest : written->chain);
+    }
+
+    // The single head of earlier versions counts for its folder until the
+    // folder's own head takes over from it; one of another folder stays.
+    void earlierVersionsHeadTakenOver_data()
+    {
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("this folder") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void earlierVersionsHeadTakenOver()
+    {
+        QFETCH(bool, sameFolder);
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+        const QString earlier = QString(64, 'c') + ' '
+            + (sameFolder ? QFileInfo(m_dir->path()).canonicalFilePath() : QStringLiteral("/elsewhere"));
+        TestEnvironment::clearSettings();
+        WriteSetting(SettingKeys::ArchiveHead, earlier);
+        QCOMPARE(archiveHeadFor(m_dir->path()).has_value(), sameFolder);
+
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+        QCOMPARE(archiveHeadFor(m_dir->path())->chain, sameFolder ? QByteArray(64, 'c') : chainedLines(2).second);
+        QCOMPARE(ReadSetting(SettingKeys::ArchiveHead), earlier);
+        if (sameFolder) {
+            // A log that holds the earlier head's line again: the folder's own head takes over.
+            put(logPath(), Header + Body + ',' + QByteArray(64, 'c') + "\r\n");
+            QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+            QCOMPARE(archiveHeadFor(m_dir->path())->chain, chained(QByteArray(64, 'c'), Body));
+            QCOMPARE(ReadSetting(SettingKeys::ArchiveHead), QString());
+        }
     }
 
     // Another program appending holds the lock: this one waits, then
