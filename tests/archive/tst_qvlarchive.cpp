@@ -74,9 +74,9 @@ void tst_QvlArchive::verify_data()
     const QString english = "3 protocols from 12/13/2026 to 12/14/2026, ";
     const QString german = "3 Protokolle vom 13.12.2026 bis 14.12.2026, ";
     // Which of this computer's heads the log was compared with.
-    const QString head = "Compared with this computer's ArchiveHead for <dir>/archive: the line with chain <chain>\u2026.\n";
+    const QString head = "Compared with this computer's ArchiveHead for <dir>/archive (chain <chain>\u2026).\n";
     const QString germanHead
-        = "Verglichen mit dem ArchiveHead dieses Computers für <dir>/archive: der Zeile mit der Kette <chain>\u2026.\n";
+        = "Verglichen mit dem ArchiveHead dieses Computers für <dir>/archive (Kette <chain>\u2026).\n";
     QTest::newRow("sound") << archive << "C"
                            << "" << 0 << head + english + "0 problems\n"
                            << "";
@@ -105,7 +105,7 @@ void tst_QvlArchive::verify_data()
                                                               << B
             + " è stato modificato dopo l'archiviazione (riga 3 del registro).\n"
               "notes.txt si trova nella cartella, ma nessuna riga del registro lo nomina.\n"
-              "Confrontato con l'ArchiveHead di questo computer per <dir>/archive: la riga con la catena <chain>\u2026.\n"
+              "Confrontato con l'ArchiveHead di questo computer per <dir>/archive (catena <chain>\u2026).\n"
               "3 protocolli dal 13/12/2026 al 14/12/2026, 2 problemi\n"
                                                               << "";
     // handed over by an earlier version, on the day of the log's first line
