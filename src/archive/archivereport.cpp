@@ -63,6 +63,8 @@ QString problemText(const ArchiveProblem &problem)
         return ResText(1227).arg(problem.file, problem.detail);
     case Kind::NotALogLine:
         return ResText(1220).arg(problem.file, line);
+    case Kind::LineCutOff:
+        return ResText(1323).arg(problem.file, line);
     case Kind::ChainBroken:
         return ResText(1221).arg(problem.file, line);
     case Kind::NamedTwice:

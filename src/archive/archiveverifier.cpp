@@ -108,6 +108,14 @@ bool wellFormed(const LogRecord &record)
     return file.isEmpty() ? sha256.isEmpty() : isPlainFileName(file) && isHashText(sha256);
 }
 
+// A line whose writing was cut off (a power cut): its time as written, then
+// fewer fields than a line has, or a quote never closed.
+bool cutOff(const LogRecord &record)
+{
+    return startsLogLine(record.bytes, 0)
+        && (record.endsInQuotes || record.fields.size() < qsizetype(LogColumn::Count));
+}
+
 std::optional<ArchiveProblem> checkFile(
     const QDir &folder, const QString &name, const QByteArray &sha256, qsizetype line)
 {
@@ -220,7 +228,8 @@ void ArchiveVerifier::checkLog(
         const bool formed = wellFormed(record)
             && (!handOver || (first && isUnprotectedLogName(field(record, LogColumn::ArchiveFile))));
         if (!formed)
-            check.problems << ArchiveProblem { Kind::NotALogLine, record.line, logName(), {} };
+            check.problems << ArchiveProblem { cutOff(record) ? Kind::LineCutOff : Kind::NotALogLine, record.line,
+                logName(), {} };
         else if (chainAfter(previous, record.body()) != record.chain())
             check.problems << ArchiveProblem { Kind::ChainBroken, record.line, logName(), {} };
         // The next line continues from this one as written, so that one

@@ -28,6 +28,7 @@ struct ArchiveProblem
         FolderMissing, // the folder is not there
         LogUnreadable, // a log could not be read (detail: the system's reason)
         NotALogLine, // a line is not as the program writes it (the header included)
+        LineCutOff, // a line that begins as the program writes it ends before its last field
         ChainBroken, // the line does not follow the line before it
         NamedTwice, // the line names a file that an earlier line names (detail: that line's number)
         FileMissing, // a file the log names is not there

@@ -34,6 +34,7 @@ LogRecord nextRecord(QByteArrayView log, qsizetype &at, qsizetype &line)
     const qsizetype start = at;
     QByteArray field;
     bool quoted = false;
+    bool cutInQuotes = false;
     qsizetype end = log.size(); // of the record's bytes
     for (; at < log.size(); ++at) {
         const char c = log[at];
@@ -41,8 +42,10 @@ LogRecord nextRecord(QByteArrayView log, qsizetype &at, qsizetype &line)
             ++line;
         // A line cut off inside quotes (a power cut while it was written)
         // ends where the writer started the next line.
-        if (quoted && c == '\n' && startsLogLine(log, at + 1))
+        if (quoted && c == '\n' && startsLogLine(log, at + 1)) {
             quoted = false;
+            cutInQuotes = true;
+        }
         if (quoted) {
             if (c != '"')
                 field += c;
@@ -68,6 +71,7 @@ LogRecord nextRecord(QByteArrayView log, qsizetype &at, qsizetype &line)
         }
     }
     record.fields << QString::fromUtf8(field);
+    record.endsInQuotes = quoted || cutInQuotes;
     record.bytes = log.sliced(start, end - start);
     return record;
 }

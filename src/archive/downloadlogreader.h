@@ -15,6 +15,7 @@ struct LogRecord
     qsizetype line = 0; // the line of the file it starts on, counted from 1
     QByteArrayView bytes; // as written, without the line end
     QStringList fields; // unquoted
+    bool endsInQuotes = false; // its last field's quote was never closed: a line cut off
 
     // The bytes before the last comma, which the record's chain value covers.
     QByteArrayView body() const;

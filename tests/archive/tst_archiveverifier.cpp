@@ -35,6 +35,8 @@ QString kindName(ArchiveProblem::Kind kind)
         return QStringLiteral("LogUnreadable");
     case Kind::NotALogLine:
         return QStringLiteral("NotALogLine");
+    case Kind::LineCutOff:
+        return QStringLiteral("LineCutOff");
     case Kind::ChainBroken:
         return QStringLiteral("ChainBroken");
     case Kind::NamedTwice:
@@ -418,7 +420,7 @@ void tst_ArchiveVerifier::tornLineIsOneProblem()
     keep("\r\nNaht 5\r\n", at(14, 12, 0, 0), QStringLiteral("COM1"));
 
     const ArchiveCheck check = ArchiveVerifier(m_dir->path(), archiveHeadFor(m_dir->path())).run();
-    QCOMPARE(described(check.problems).join(" | "), QStringLiteral("NotALogLine 6 downloads.csv"));
+    QCOMPARE(described(check.problems).join(" | "), QStringLiteral("LineCutOff 6 downloads.csv"));
     QCOMPARE(check.protocols, 5);
 
     // The archive window lists the torn line as one record, and each later one as its own.
