@@ -34,12 +34,11 @@ void setArchiveFolder(const QString &folder)
 std::optional<ArchiveHead> archiveHeadFor(const QString &folder)
 {
     const QString identity = folderIdentity(folder);
-    if (!identity.isEmpty()) {
-        if (std::optional<ArchiveHead> head
-            = ArchiveHead::fromSetting(ReadSetting(headKey(identity), QString::fromLatin1(SettingKeys::ArchiveHeads.defaultText)))) {
-            head->identity = identity;
-            return head;
-        }
+    std::optional<ArchiveHead> head
+        = identity.isEmpty() ? std::nullopt : ArchiveHead::fromSetting(ReadSetting(headKey(identity), QString()));
+    if (head) {
+        head->identity = identity;
+        return head;
     }
     const std::optional<ArchiveHead> earlier = earlierVersionsHead();
     if (earlier && earlier->isFor(folder))

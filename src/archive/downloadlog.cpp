@@ -234,12 +234,13 @@ bool appendToDownloadLog(const QString &folder, const DownloadLogEntry &entry, Q
     // A line left without its end (a power cut while it was written) is not continued.
     QByteArray lines = before == 0 ? downloadLogHeader() : tail->endsLine ? QByteArray() : QByteArray("\r\n");
     QByteArray previous = tail->chain;
-    for (const QByteArray &body : { handedOver ? handOverBody(*handedOver) : QByteArray(), downloadLogBody(entry) }) {
-        if (body.isEmpty())
-            continue;
+    const auto addLine = [&](const QByteArray &body) {
         previous = chainAfter(previous, body);
         lines += body + ',' + previous + "\r\n";
-    }
+    };
+    if (handedOver)
+        addLine(handOverBody(*handedOver));
+    addLine(downloadLogBody(entry));
     if (!writeCompletely(file, lines)) {
         if (error)
             *error = file.errorString();

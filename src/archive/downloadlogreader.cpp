@@ -1,27 +1,27 @@
 #include "archive/downloadlogreader.h"
 
-bool startsLogLine(QByteArrayView log, qsizetype at)
+namespace {
+// Whether the bytes at `at` follow `pattern`, where '0' stands for any digit
+// and '+' for a sign.
+bool follows(QByteArrayView log, qsizetype at, QByteArrayView pattern)
 {
-    static constexpr QByteArrayView Digits = "0000-00-00T00:00:00";
-    if (log.size() - at < Digits.size() + 2)
+    if (log.size() - at < pattern.size())
         return false;
-    for (qsizetype i = 0; i < Digits.size(); ++i) {
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
         const char c = log[at + i];
-        if (Digits[i] == '0' ? (c < '0' || c > '9') : c != Digits[i])
-            return false;
-    }
-    at += Digits.size();
-    if (log[at] == 'Z')
-        return log[at + 1] == ',';
-    static constexpr QByteArrayView Offset = "+00:00,";
-    if (log.size() - at < Offset.size() || (log[at] != '+' && log[at] != '-'))
-        return false;
-    for (qsizetype i = 1; i < Offset.size(); ++i) {
-        const char c = log[at + i];
-        if (Offset[i] == '0' ? (c < '0' || c > '9') : c != Offset[i])
+        const char p = pattern[i];
+        if (p == '0' ? (c < '0' || c > '9') : p == '+' ? (c != '+' && c != '-') : c != p)
             return false;
     }
     return true;
+}
+} // namespace
+
+bool startsLogLine(QByteArrayView log, qsizetype at)
+{
+    static constexpr QByteArrayView Time = "0000-00-00T00:00:00";
+    return follows(log, at, Time)
+        && (follows(log, at + Time.size(), "Z,") || follows(log, at + Time.size(), "+00:00,"));
 }
 
 namespace {
