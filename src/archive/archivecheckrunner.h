@@ -14,7 +14,7 @@ public:
     explicit ArchiveCheckRunner(QObject *parent = nullptr);
     ~ArchiveCheckRunner() override;
 
-    // `head`: this computer's "ArchiveHead", as the companion's verify takes it.
+    // `head`: this computer's "ArchiveHead" for the folder, as the companion's verify takes it.
     void start(const QString &folder, std::optional<ArchiveHead> head);
     bool isRunning() const { return m_running; }
 

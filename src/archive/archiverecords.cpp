@@ -28,7 +28,9 @@ ArchiveRecord recordOf(const LogRecord &logged, const QString &log, bool isProte
     record.port = field(logged, LogColumn::Port);
     record.outcome = field(logged, LogColumn::Outcome);
     record.lines = field(logged, LogColumn::Lines);
-    record.file = field(logged, LogColumn::ArchiveFile);
+    // The older log that a hand-over names is no protocol to open or search.
+    if (field(logged, LogColumn::Outcome) != outcomeName(LoggedOutcome::LogHandedOver))
+        record.file = field(logged, LogColumn::ArchiveFile);
     record.log = log;
     record.line = logged.line;
     record.check = isProtected ? ArchiveRecord::Check::Pending : ArchiveRecord::Check::Unprotected;
@@ -85,13 +87,24 @@ void markRecords(QList<ArchiveRecord> &records, const ArchiveCheck &check)
     if (check.cancelled)
         return;
     QHash<qsizetype, QStringList> problemsOfLine;
+    QHash<QString, QString> notHandedOver; // an older log's problem, by its name
     for (const ArchiveProblem &problem : check.problems) {
         if (problem.line > 0)
             problemsOfLine[problem.line] << problemText(problem);
+        else if (problem.kind == ArchiveProblem::Kind::NotHandedOver)
+            notHandedOver.insert(problem.file, problemText(problem));
     }
     const QString current = QString::fromLatin1(DownloadLogName);
     for (ArchiveRecord &record : records) {
-        if (!record.isProtected() || record.log != current)
+        if (record.log != current) {
+            // An older log: nothing to check in it, unless no hand-over accounts for it.
+            const auto older = notHandedOver.constFind(record.log);
+            const bool believed = older == notHandedOver.cend();
+            record.problems = believed ? QStringList() : QStringList { *older };
+            record.check = believed ? ArchiveRecord::Check::Unprotected : ArchiveRecord::Check::Faulty;
+            continue;
+        }
+        if (!record.isProtected())
             continue;
         record.problems = problemsOfLine.value(record.line);
         record.check = record.problems.isEmpty() ? ArchiveRecord::Check::Sound : ArchiveRecord::Check::Faulty;

@@ -19,6 +19,7 @@ struct ArchiveRecord
         Sound, // the line follows the chain and its file is as archived
         Faulty, // problems says what is wrong
         Unprotected, // in a log written before protection: nothing to check
+                     // (Faulty when no hand-over accounts for that log)
     };
 
     QDateTime time; // as logged, with its offset; invalid for a line that holds none
@@ -45,7 +46,8 @@ struct ArchiveRecords
 ArchiveRecords readArchiveRecords(const QString &folder);
 
 // The records of downloads.csv marked by a finished check: each line with a
-// problem as faulty, the others as sound. Problems of the folder as a whole
-// (a file no line names, the head) concern no record. A cancelled check
-// leaves the marks as they are.
+// problem as faulty, the others as sound; the records of an older log that no
+// hand-over accounts for as faulty. Problems of the folder as a whole (a file
+// no line names, the head) concern no record. A cancelled check leaves the
+// marks as they are.
 void markRecords(QList<ArchiveRecord> &records, const ArchiveCheck &check);

@@ -28,6 +28,11 @@ QString counted(qsizetype n, int one, int many)
     return n == 1 ? ResText(one) : ResText(many).arg(number(n));
 }
 
+QString shownChain(const QString &chain)
+{
+    return chain.left(ShownChainDigits) + QChar(0x2026);
+}
+
 QString dateText(const QDateTime &time)
 {
     return dayText(time.toLocalTime().date());
@@ -64,6 +69,8 @@ QString problemText(const ArchiveProblem &problem)
         return ResText(1227).arg(problem.file, problem.detail);
     case Kind::NotALogLine:
         return ResText(1220).arg(problem.file, line);
+    case Kind::LineCutOff:
+        return ResText(1323).arg(problem.file, line);
     case Kind::ChainBroken:
         return ResText(1221).arg(problem.file, line);
     case Kind::NamedTwice:
@@ -76,9 +83,11 @@ QString problemText(const ArchiveProblem &problem)
     case Kind::UnlistedFile:
         return ResText(1225).arg(problem.file);
     case Kind::HeadMissing:
-        return ResText(1226).arg(problem.detail.left(ShownChainDigits) + QChar(0x2026));
+        return ResText(1226).arg(shownChain(problem.detail));
     case Kind::ProtocolsInSubfolder:
         return ResText(1343).arg(problem.file, counted(problem.detail.toLongLong(), 1229, 1230));
+    case Kind::NotHandedOver:
+        return ResText(1320).arg(problem.file);
     }
     return {};
 }
@@ -86,6 +95,13 @@ QString problemText(const ArchiveProblem &problem)
 QString unprotectedLogText(const UnprotectedLog &log)
 {
     return ResText(1228).arg(log.name, counted(log.protocols, 1229, 1230));
+}
+
+QString headText(const ArchiveCheck &check)
+{
+    if (!check.head)
+        return ResText(1322);
+    return ResText(1321).arg(QDir::toNativeSeparators(check.head->folder), shownChain(QString::fromLatin1(check.head->chain)));
 }
 
 QString checkSummary(const ArchiveCheck &check)

@@ -12,4 +12,6 @@ QString problemText(const ArchiveProblem &problem);
 QString dayFormat();
 QString dayText(const QDate &day);
 QString unprotectedLogText(const UnprotectedLog &log);
+// Which of this computer's heads the check compared the log with, or that it kept none.
+QString headText(const ArchiveCheck &check);
 QString checkSummary(const ArchiveCheck &check);

@@ -1,7 +1,9 @@
 #pragma once
 // Whether downloads are archived, and where: the setting "ArchiveFolder";
-// absent or empty means off. "ArchiveHead" keeps the newest chain value this
-// computer wrote to an archive's log (archivehead.h).
+// absent or empty means off. "ArchiveHeads/..." keep, for each archive folder
+// this computer wrote to, the newest chain value it wrote to the folder's log
+// (archivehead.h); "ArchiveHead" is the single head of earlier versions,
+// still read for its folder until that folder has a head of its own.
 #include "archive/archivehead.h"
 
 #include <QString>
@@ -13,6 +15,10 @@ QString archiveFolder();
 // An empty folder turns archiving off.
 void setArchiveFolder(const QString &folder);
 
-// Nothing when no head was stored, or the setting holds no head.
-std::optional<ArchiveHead> archiveHead();
+// The head kept for the folder; nothing when this computer keeps none for it.
+std::optional<ArchiveHead> archiveHeadFor(const QString &folder);
+// Keeps `chain` as the folder's head.
+void setArchiveHead(const QString &folder, const QByteArray &chain);
+// Keeps a head as it is: under its identity, or as the single head of
+// earlier versions when it has none.
 void setArchiveHead(const ArchiveHead &head);

@@ -32,6 +32,8 @@ struct ArchiveVerifier::LogContent
     QSet<QString> unprotectedFiles; // the files the logs before protection name, by nameKey
     QSet<QByteArray> chains; // every line's chain value
     bool logUnreadable = false; // then the head cannot be looked for
+    QString handedOver; // the older log that the first line hands over
+    QDate firstDay; // of the first line, in its own offset, when it hands nothing over
 };
 
 namespace {
@@ -74,6 +76,30 @@ QString field(const LogRecord &record, LogColumn column)
     return record.fields.value(qsizetype(column));
 }
 
+bool isHandOver(const LogRecord &record)
+{
+    return field(record, LogColumn::Outcome) == outcomeName(LoggedOutcome::LogHandedOver);
+}
+
+// The older log that earlier versions handed over when they started the log
+// on `firstDay`: named after that day or the next (the line's time is the
+// download's end, the hand-over came after it); the last of them.
+QString earlierHandOver(const QStringList &names, const QDate &firstDay)
+{
+    QString found;
+    std::optional<HandedOverName> foundName;
+    for (const QString &name : names) {
+        const std::optional<HandedOverName> parsed = handedOverName(name);
+        if (!parsed || parsed->day < firstDay || parsed->day > firstDay.addDays(1))
+            continue;
+        if (!foundName || std::pair(parsed->day, parsed->counter) > std::pair(foundName->day, foundName->counter)) {
+            found = name;
+            foundName = parsed;
+        }
+    }
+    return found;
+}
+
 // Whether a record has the fields of a line the program writes.
 bool wellFormed(const LogRecord &record)
 {
@@ -83,6 +109,14 @@ bool wellFormed(const LogRecord &record)
     const QString file = field(record, LogColumn::ArchiveFile);
     const QByteArray sha256 = field(record, LogColumn::Sha256).toLatin1();
     return file.isEmpty() ? sha256.isEmpty() : isPlainFileName(file) && isHashText(sha256);
+}
+
+// A line whose writing was cut off (a power cut): its time as written, then
+// fewer fields than a line has, or a quote never closed.
+bool cutOff(const LogRecord &record)
+{
+    return startsLogLine(record.bytes, 0)
+        && (record.endsInQuotes || record.fields.size() < qsizetype(LogColumn::Count));
 }
 
 std::optional<ArchiveProblem> checkFile(
@@ -206,20 +240,22 @@ ArchiveCheck ArchiveVerifier::run()
     }
     LogContent content;
     QList<NamedFile> named;
-    for (const QString &name : entries) {
-        if (name != logName() && !isUnprotectedLogName(name))
-            continue;
+    // downloads.csv first: its first line tells which older log it took over from.
+    if (entries.contains(logName())) {
         QString reason;
-        const std::optional<QByteArray> log = contentOf(dir.filePath(name), &reason);
+        const std::optional<QByteArray> log = contentOf(dir.filePath(logName()), &reason);
         if (!log) {
-            check.problems << ArchiveProblem { Kind::LogUnreadable, 0, name, reason };
-            content.logUnreadable = content.logUnreadable || name == logName();
-        } else if (name != logName() || isUnprotectedLog(*log)) {
-            countUnprotectedLog(name, *log, check, content);
+            check.problems << ArchiveProblem { Kind::LogUnreadable, 0, logName(), reason };
+            content.logUnreadable = true;
+        } else if (isUnprotectedLog(*log)) {
+            countUnprotectedLog(logName(), *log, check, content);
         } else {
             checkLog(*log, check, named, content);
         }
     }
+    QStringList olderLogs = entries.filter(QStringLiteral("downloads-before-"));
+    olderLogs.removeIf([](const QString &name) { return !isUnprotectedLogName(name); });
+    checkOlderLogs(olderLogs, check, content);
 
     QList<ArchiveProblem> fileProblems;
     if (!checkFiles(named, fileProblems)) {
@@ -252,9 +288,14 @@ void ArchiveVerifier::checkLog(
         check.problems << ArchiveProblem { Kind::NotALogLine, records.first().line, logName(), {} };
     QByteArray previous = zeroChain();
     for (const LogRecord &record : records.sliced(1)) {
-        const bool formed = wellFormed(record);
+        // Only the first line may hand a log over, and only a log of a hand-over's name.
+        const bool first = record.line == records[1].line;
+        const bool handOver = isHandOver(record);
+        const bool formed = wellFormed(record)
+            && (!handOver || (first && isUnprotectedLogName(field(record, LogColumn::ArchiveFile))));
         if (!formed)
-            check.problems << ArchiveProblem { Kind::NotALogLine, record.line, logName(), {} };
+            check.problems << ArchiveProblem { cutOff(record) ? Kind::LineCutOff : Kind::NotALogLine, record.line,
+                logName(), {} };
         else if (chainAfter(previous, record.body()) != record.chain())
             check.problems << ArchiveProblem { Kind::ChainBroken, record.line, logName(), {} };
         // The next line continues from this one as written, so that one
@@ -263,8 +304,17 @@ void ArchiveVerifier::checkLog(
         content.chains.insert(previous);
 
         const QString file = field(record, LogColumn::ArchiveFile);
+        if (formed && first && !handOver)
+            content.firstDay = QDateTime::fromString(field(record, LogColumn::Time), Qt::ISODate).date();
         if (!formed || file.isEmpty())
             continue;
+        if (handOver) {
+            // The older log is checked against its hash like a protocol, but is none.
+            content.handedOver = file;
+            content.lineOfFile.insert(nameKey(file), record.line);
+            named << NamedFile { file, field(record, LogColumn::Sha256).toLatin1(), record.line };
+            continue;
+        }
         const QString key = nameKey(file);
         if (const auto earlier = content.lineOfFile.constFind(key); earlier != content.lineOfFile.cend()) {
             check.problems << ArchiveProblem { Kind::NamedTwice, record.line, file, QString::number(*earlier) };
@@ -293,6 +343,29 @@ void ArchiveVerifier::countUnprotectedLog(
         ++counted.protocols;
     }
     check.unprotected << counted;
+}
+
+void ArchiveVerifier::checkOlderLogs(const QStringList &names, ArchiveCheck &check, LogContent &content) const
+{
+    const QString earlier = content.handedOver.isEmpty() && content.firstDay.isValid()
+        ? earlierHandOver(names, content.firstDay)
+        : QString();
+    const QDir dir(m_folder);
+    for (const QString &name : names) {
+        // Without the log, which older log it took over from is not known.
+        const bool handedOver = content.logUnreadable || name == earlier
+            || (!content.handedOver.isEmpty() && nameKey(name) == nameKey(content.handedOver));
+        if (!handedOver) {
+            check.problems << ArchiveProblem { Kind::NotHandedOver, 0, name, {} };
+            continue;
+        }
+        QString reason;
+        const std::optional<QByteArray> log = contentOf(dir.filePath(name), &reason);
+        if (log)
+            countUnprotectedLog(name, *log, check, content);
+        else
+            check.problems << ArchiveProblem { Kind::LogUnreadable, 0, name, reason };
+    }
 }
 
 bool ArchiveVerifier::checkFiles(const QList<NamedFile> &named, QList<ArchiveProblem> &problems) const
@@ -337,6 +410,9 @@ bool ArchiveVerifier::checkFiles(const QList<NamedFile> &named, QList<ArchivePro
 
 void ArchiveVerifier::checkHead(const LogContent &content, ArchiveCheck &check) const
 {
-    if (m_head && m_head->isFor(m_folder) && !content.logUnreadable && !content.chains.contains(m_head->chain))
+    if (!m_head || !m_head->isFor(m_folder))
+        return;
+    check.head = m_head;
+    if (!content.logUnreadable && !content.chains.contains(m_head->chain))
         check.problems << ArchiveProblem { Kind::HeadMissing, 0, logName(), QString::fromLatin1(m_head->chain) };
 }

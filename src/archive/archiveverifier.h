@@ -4,7 +4,10 @@
 //   -> "ArchiveHead" -> files that no line names
 // and reports each problem as an item, so that a command line can print them
 // and a window can mark the records concerned. Logs written before the lines
-// carried hashes (loghandover.h) are counted, never faulted.
+// carried hashes (loghandover.h) are counted, never faulted, when the log's
+// first line hands them over; a log that earlier versions handed over without
+// that line is known by its day, that of the log's first line or the next.
+// Any other "before" log is a problem, and the files it names count as extra.
 //
 // A plain class: run() may be called on a worker thread; the progress
 // callback is called on that thread, and a cancel flag set from elsewhere
@@ -28,6 +31,7 @@ struct ArchiveProblem
         NotAnArchive, // the folder holds no log
         LogUnreadable, // a log could not be read (detail: the system's reason)
         NotALogLine, // a line is not as the program writes it (the header included)
+        LineCutOff, // a line that begins as the program writes it ends before its last field
         ChainBroken, // the line does not follow the line before it
         NamedTwice, // the line names a file that an earlier line names (detail: that line's number)
         FileMissing, // a file the log names is not there
@@ -36,6 +40,7 @@ struct ArchiveProblem
         UnlistedFile, // a file in the folder that no line names
         HeadMissing, // the log no longer holds this computer's newest line (detail: its chain value)
         ProtocolsInSubfolder, // a folder inside holds protocol files, which are not checked (detail: how many)
+        NotHandedOver, // a log named as one written before protection that no hand-over accounts for
     };
     Kind kind = Kind::FolderMissing;
     qsizetype line = 0; // of the log, counted from 1 with the header; 0 where no line is concerned
@@ -58,6 +63,7 @@ struct ArchiveCheck
     QList<UnprotectedLog> unprotected;
     qsizetype protocols = 0; // archived files named by the log
     QDateTime first, last; // when the first and the last of them were downloaded
+    std::optional<ArchiveHead> head; // the head compared with; nothing when none was kept for the folder
     bool cancelled = false;
 
     bool sound() const { return problems.isEmpty() && !cancelled; }
@@ -69,8 +75,8 @@ struct ArchiveCheck
 class ArchiveVerifier
 {
 public:
-    // `head` is this computer's "ArchiveHead"; it is compared only when it
-    // was written for this folder.
+    // `head` is this computer's "ArchiveHead" for the folder
+    // (archiveHeadFor); it is compared only when it was written for it.
     explicit ArchiveVerifier(const QString &folder, std::optional<ArchiveHead> head = std::nullopt);
 
     // Called with the files hashed so far and how many there are.
@@ -85,6 +91,8 @@ private:
 
     // The log's records checked line by line; the files they name for hashing.
     void checkLog(const QByteArray &log, ArchiveCheck &check, QList<NamedFile> &named, LogContent &content) const;
+    // The logs before protection: counted when handed over, else a problem each.
+    void checkOlderLogs(const QStringList &names, ArchiveCheck &check, LogContent &content) const;
     void countUnprotectedLog(
         const QString &name, const QByteArray &log, ArchiveCheck &check, LogContent &content) const;
     // Hashes the named files on a few threads; false when cancelled.

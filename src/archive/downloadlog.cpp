@@ -2,6 +2,7 @@
 
 #include "archive/archivechain.h"
 #include "archive/archivesettings.h"
+#include "archive/downloadlogreader.h"
 #include "archive/loghandover.h"
 #include "documents/regularfile.h"
 #include "documents/writecompletely.h"
@@ -38,6 +39,8 @@ QString outcomeName(LoggedOutcome outcome)
         return QStringLiteral("port busy");
     case LoggedOutcome::PortBack:
         return QStringLiteral("port back");
+    case LoggedOutcome::LogHandedOver:
+        return QStringLiteral("log handed over");
     }
     return {};
 }
@@ -45,11 +48,15 @@ QString outcomeName(LoggedOutcome outcome)
 QString csvField(const QString &text)
 {
     static const QString NeedsQuotes = QStringLiteral(",\"\r\n");
-    const bool quoted = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return NeedsQuotes.contains(c); })
+    static const QString FormulaStarts = QStringLiteral("=+-@");
+    // A spreadsheet would run such a cell as a formula; the apostrophe keeps it text.
+    const bool formula = !text.isEmpty() && FormulaStarts.contains(text.front());
+    const bool quoted = formula
+        || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return NeedsQuotes.contains(c); })
         || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quoted)
         return text;
-    QString doubled = text;
+    QString doubled = formula ? QLatin1Char('\'') + text : text;
     doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
@@ -82,6 +89,25 @@ struct LogTail
     bool endsLine = true; // the log ends in a line end
 };
 
+// The chain value of the log's last record as a reader finds it, read from
+// the start.
+std::optional<LogTail> lastRecordOf(QFile &log, bool endsLine, QString *reason)
+{
+    if (!log.seek(0)) {
+        *reason = log.errorString();
+        return std::nullopt;
+    }
+    const QByteArray all = log.readAll();
+    if (log.error() != QFileDevice::NoError) {
+        *reason = log.errorString();
+        return std::nullopt;
+    }
+    const QList<LogRecord> records = readLogRecords(all);
+    if (records.size() < 2)
+        return LogTail { zeroChain(), endsLine };
+    return LogTail { records.last().chain().toByteArray(), endsLine };
+}
+
 // The chain value that the next line continues; zeros for a log that holds
 // no line after its header, or no log.
 std::optional<LogTail> tailOf(const QString &path, QString *reason)
@@ -111,6 +137,8 @@ std::optional<LogTail> tailOf(const QString &path, QString *reason)
             continue; // a line longer than the tail: read it all
         if (lineStart == 0)
             return LogTail { zeroChain(), endsLine }; // the header alone
+        if (!startsLogLine(last, lineStart))
+            return lastRecordOf(log, endsLine, reason); // a torn line or a field with a line break
         last = last.sliced(lineStart);
         return LogTail { last.sliced(last.lastIndexOf(',') + 1).toByteArray(), endsLine };
     }
@@ -128,10 +156,17 @@ bool logHoldsChain(const QString &path, const QByteArray &chain)
 // telling that the log was cut short after this computer wrote to it.
 void moveHeadOn(const QString &folder, const QString &path, const QByteArray &previous, const QByteArray &chain)
 {
-    const std::optional<ArchiveHead> head = archiveHead();
-    if (head && head->isFor(folder) && head->chain != previous && !logHoldsChain(path, head->chain))
+    const std::optional<ArchiveHead> head = archiveHeadFor(folder);
+    if (head && head->chain != previous && !logHoldsChain(path, head->chain))
         return;
-    setArchiveHead({ chain, archiveFolderKey(folder) });
+    setArchiveHead(folder, chain);
+}
+
+// The line that starts a log after a hand-over: the old log's name and SHA-256.
+QByteArray handOverBody(const HandedOverLog &handedOver)
+{
+    return downloadLogBody({ QDateTime::currentDateTime(), QString(), QString(), LoggedOutcome::LogHandedOver,
+        handedOver.bytes, handedOver.lines, handedOver.name, handedOver.sha256 });
 }
 } // namespace
 
@@ -175,7 +210,8 @@ bool appendToDownloadLog(const QString &folder, const DownloadLogEntry &entry, Q
                 : ResText(1238).arg(QString::fromLatin1(DownloadLogLockName));
         return false;
     }
-    if (!handOverUnprotectedLog(folder, QDate::currentDate(), error))
+    std::optional<HandedOverLog> handedOver;
+    if (!handOverUnprotectedLog(folder, QDate::currentDate(), handedOver, error))
         return false;
 
     const QString path = dir.filePath(QString::fromLatin1(DownloadLogName));
@@ -196,16 +232,25 @@ bool appendToDownloadLog(const QString &folder, const DownloadLogEntry &entry, Q
     }
     const qint64 before = file.size();
     // A line left without its end (a power cut while it was written) is not continued.
-    const QByteArray start = before == 0 ? downloadLogHeader() : tail->endsLine ? QByteArray() : QByteArray("\r\n");
-    const QByteArray body = downloadLogBody(entry);
-    const QByteArray chain = chainAfter(tail->chain, body);
-    if (!writeCompletely(file, start + body + ',' + chain + "\r\n")) {
+    QByteArray lines = before == 0 ? downloadLogHeader() : tail->endsLine ? QByteArray() : QByteArray("\r\n");
+    QByteArray previous = tail->chain;
+    const auto addLine = [&](const QByteArray &body) {
+        previous = chainAfter(previous, body);
+        lines += body + ',' + previous + "\r\n";
+    };
+    if (handedOver)
+        addLine(handOverBody(*handedOver));
+    addLine(downloadLogBody(entry));
+    if (!writeCompletely(file, lines)) {
         if (error)
             *error = file.errorString();
         file.resize(before); // no half line stays behind
+        file.close();
+        if (handedOver)
+            takeBackHandOver(folder, *handedOver);
         return false;
     }
     file.close();
-    moveHeadOn(folder, path, tail->chain, chain);
+    moveHeadOn(folder, path, tail->chain, previous);
     return true;
 }

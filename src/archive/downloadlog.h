@@ -7,7 +7,8 @@
 // file's SHA-256 and the chain value (archivechain.h).
 //
 // Appending: lock -> hand an old log over (loghandover.h) -> the last line's
-// chain value -> write the new line -> move "ArchiveHead" on -> unlock.
+// chain value -> write the new line (after the hand-over's line when the log
+// starts anew) -> move this folder's "ArchiveHead" on -> unlock.
 // The lock (downloads.csv.lock beside the log) keeps the program and a
 // capture station writing to one folder on one linear chain.
 #include <QDateTime>
@@ -29,6 +30,8 @@ enum class LoggedOutcome {
     Interrupted,
     PortBusy,
     PortBack,
+    // The first line of a log that took over from one without hashes (loghandover.h).
+    LogHandedOver,
 };
 
 struct DownloadLogEntry
@@ -48,7 +51,9 @@ struct DownloadLogEntry
 QString outcomeName(LoggedOutcome outcome);
 
 // A field as CSV needs it: quoted, with quotes doubled, when it holds a
-// comma, a quote, a line break or leading or trailing blanks.
+// comma, a quote, a line break or leading or trailing blanks; quoted after an
+// apostrophe when it begins with "=", "+", "-" or "@", which a spreadsheet
+// would run as a formula. Lines written before the apostrophe stay as they are.
 QString csvField(const QString &text);
 
 QByteArray downloadLogHeader();

@@ -59,6 +59,7 @@ bool broughtText(const FinishedDownload &download)
     case LoggedOutcome::PortNotOpened:
     case LoggedOutcome::PortBusy:
     case LoggedOutcome::PortBack:
+    case LoggedOutcome::LogHandedOver:
         break;
     }
     return false;

@@ -69,7 +69,7 @@ FrmArchiveBrowser::FrmArchiveBrowser(CommandWindow &window, const QString &folde
     m_ui->txtFind->setFocus();
     // The check runs on a thread of its own and marks the records when it
     // ends; the table does not wait for it.
-    m_checker->start(m_folder, archiveHead());
+    m_checker->start(m_folder, archiveHeadFor(m_folder));
 }
 
 FrmArchiveBrowser::~FrmArchiveBrowser() = default;
@@ -308,7 +308,7 @@ void FrmArchiveBrowser::cmdVerify_Click()
     m_verifyAsked = true;
     m_records->checkStarted();
     showResult({ ResText(1284) });
-    m_checker->start(m_folder, archiveHead());
+    m_checker->start(m_folder, archiveHeadFor(m_folder));
 }
 
 void FrmArchiveBrowser::checker_Finished(const ArchiveCheck &check)
@@ -324,5 +324,6 @@ void FrmArchiveBrowser::checker_Finished(const ArchiveCheck &check)
         lines << problemText(problem);
     for (const UnprotectedLog &log : check.unprotected)
         lines << unprotectedLogText(log);
+    lines << headText(check);
     showResult(lines);
 }

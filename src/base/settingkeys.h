@@ -11,7 +11,8 @@
 //   Secret          ""                      override dialog / panel 2, Download
 //   CpyName, CpyAdd ""                      company details / page header
 //   ArchiveFolder   "" (no archive)         archive settings / Download
-//   ArchiveHead     "" (none yet)           archive log append / verify
+//   ArchiveHeads/.. "" (none yet)           archive log append / verify (one per folder)
+//   ArchiveHead     "" (none yet)           earlier versions' single head / verify
 #include <QString>
 
 struct SettingKey
@@ -36,7 +37,10 @@ inline constexpr SettingKey Secret { "Secret", "" };
 inline constexpr SettingKey CpyName { "CpyName", "" };
 inline constexpr SettingKey CpyAdd { "CpyAdd", "" };
 inline constexpr SettingKey ArchiveFolder { "ArchiveFolder", "" };
-// The newest chain value this computer wrote to the archive log, and its folder.
+// A group: for each archive folder, named by a hash of its identity, the
+// newest chain value this computer wrote to its log, and the folder's path.
+inline constexpr SettingKey ArchiveHeads { "ArchiveHeads", "" };
+// The one head that earlier versions kept, whatever folder they wrote to.
 inline constexpr SettingKey ArchiveHead { "ArchiveHead", "" };
 } // namespace SettingKeys
 

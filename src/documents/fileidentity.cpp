@@ -3,6 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+QString FileIdentity::text() const
+{
+    if (!m_canonical.isEmpty())
+        return m_canonical;
+    return QString::number(m_device) + QLatin1Char(':') + QString::number(m_inode);
+}
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 

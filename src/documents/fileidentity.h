@@ -18,6 +18,10 @@ public:
 
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 
+    // The identity as text, to be kept where a value stands for the file
+    // (the settings): equal for one file, different for two.
+    QString text() const;
+
 private:
     FileIdentity(quint64 device, quint64 inode, const QString &canonical)
         : m_device(device)

@@ -3,12 +3,14 @@
 // archive is written by the program's own code; the changes are made to
 // the files as a person (or a program) with access to the folder would.
 #include "archive/archivechain.h"
+#include "archive/archiverecords.h"
 #include "archive/archivesettings.h"
 #include "archive/archiveverifier.h"
 #include "archive/downloadlog.h"
 #include "archive/protocolarchive.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
+#include "base/settingsstore.h"
 #include "documents/protocolformat.h"
 
 #include <QCryptographicHash>
@@ -39,6 +41,8 @@ QString kindName(ArchiveProblem::Kind kind)
         return QStringLiteral("LogUnreadable");
     case Kind::NotALogLine:
         return QStringLiteral("NotALogLine");
+    case Kind::LineCutOff:
+        return QStringLiteral("LineCutOff");
     case Kind::ChainBroken:
         return QStringLiteral("ChainBroken");
     case Kind::NamedTwice:
@@ -55,6 +59,8 @@ QString kindName(ArchiveProblem::Kind kind)
         return QStringLiteral("HeadMissing");
     case Kind::ProtocolsInSubfolder:
         return QStringLiteral("ProtocolsInSubfolder");
+    case Kind::NotHandedOver:
+        return QStringLiteral("NotHandedOver");
     }
     return {};
 }
@@ -90,6 +96,12 @@ private slots:
     void countsAndDates();
     void unprotectedLogsCounted_data();
     void unprotectedLogsCounted();
+    void onlyHandedOverLogsBelieved_data();
+    void onlyHandedOverLogsBelieved();
+    void tornLineIsOneProblem_data();
+    void tornLineIsOneProblem();
+    void headKeptPerFolder_data();
+    void headKeptPerFolder();
     void manyFilesOnSeveralThreads();
     void progressAndCancel();
 
@@ -219,11 +231,11 @@ void tst_ArchiveVerifier::changesShow()
     QList<QByteArray> lines = logLines();
     std::optional<ArchiveHead> headGiven;
     if (head == "written")
-        headGiven = archiveHead();
+        headGiven = archiveHeadFor(m_dir->path());
     else if (head == "other folder")
-        headGiven = ArchiveHead { chainOfLine(5), QStringLiteral("/elsewhere") };
+        headGiven = ArchiveHead { chainOfLine(5), QStringLiteral("/elsewhere"), {} };
     else if (head == "older line")
-        headGiven = ArchiveHead { chainOfLine(3), archiveFolderKey(m_dir->path()) };
+        headGiven = ArchiveHead { chainOfLine(3), archiveFolderKey(m_dir->path()), {} };
     QVERIFY(head == "none" || headGiven);
 
     if (change == "file byte") {
@@ -271,7 +283,7 @@ void tst_ArchiveVerifier::changesShow()
 
 void tst_ArchiveVerifier::countsAndDates()
 {
-    const ArchiveCheck check = ArchiveVerifier(m_dir->path(), archiveHead()).run();
+    const ArchiveCheck check = ArchiveVerifier(m_dir->path(), archiveHeadFor(m_dir->path())).run();
     QVERIFY(check.sound());
     QCOMPARE(check.protocols, 3);
     QCOMPARE(check.first, at(13, 14, 5, 33));
@@ -285,7 +297,8 @@ void tst_ArchiveVerifier::unprotectedLogsCounted_data()
 {
     QTest::addColumn<QString>("logName");
     QTest::addColumn<int>("protocols"); // of the log checked
-    QTest::newRow("handed over") << "downloads-before-2026-05-04.csv" << 3;
+    // by an earlier version, which named it after the day of the new log's first line
+    QTest::newRow("handed over") << "downloads-before-2026-12-13.csv" << 3;
     QTest::newRow("not yet handed over") << "downloads.csv" << 0;
 }
 
@@ -311,6 +324,163 @@ void tst_ArchiveVerifier::unprotectedLogsCounted()
     QCOMPARE(check.unprotected[0].name, logName);
     QCOMPARE(check.unprotected[0].protocols, 2);
     QCOMPARE(check.protocols, protocols);
+}
+
+namespace {
+const QByteArray OldLog = "time,port,parameters,outcome,bytes received,lines,archive file\r\n"
+                          "2026-05-01T08:00:00+02:00,COM1,\"19200,N,8,1\",completed,10,2,old1.qvl\r\n";
+} // namespace
+
+// An older log is believed only when the log's first line hands it over, or
+// when an earlier version handed it over on the day the log began; any other
+// "before" log is a problem, and the files it names count as extra.
+void tst_ArchiveVerifier::onlyHandedOverLogsBelieved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QStringList>("believed");
+    const QString handedOver = "downloads-before-" + QDate::currentDate().toString(Qt::ISODate) + ".csv";
+    QTest::newRow("handed over") << "" << QStringList() << QStringList { handedOver };
+    QTest::newRow("another one planted") << "plant"
+                                         << QStringList { "NotHandedOver 0 downloads-before-2020-01-01.csv",
+                                                "UnlistedFile 0 forged.qvl" }
+                                         << QStringList { handedOver };
+    QTest::newRow("handed-over log changed") << "change old"
+                                             << QStringList { "FileChanged 2 " + handedOver }
+                                             << QStringList { handedOver };
+    QTest::newRow("handed-over log removed") << "remove old"
+                                             << QStringList { "FileMissing 2 " + handedOver, "UnlistedFile 0 old1.qvl" }
+                                             << QStringList();
+    QTest::newRow("a hand-over further down")
+        << "hand over again"
+        << QStringList { "NotHandedOver 0 downloads-before-2020-01-01.csv", "NotALogLine 4 downloads.csv",
+               "UnlistedFile 0 forged.qvl" }
+        << QStringList { handedOver };
+    QTest::newRow("planted beside a log begun without one")
+        << "fresh log, plant" << QStringList { "NotHandedOver 0 downloads-before-2020-01-01.csv", "UnlistedFile 0 forged.qvl" }
+        << QStringList();
+}
+
+void tst_ArchiveVerifier::onlyHandedOverLogsBelieved()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, problems);
+    QFETCH(QStringList, believed);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    if (!change.contains("fresh")) {
+        put(path(Log), OldLog);
+        put(path("old1.qvl"), "kept before protection");
+    }
+    keep("\r\nNaht 1\r\n", at(13, 14, 5, 33), QStringLiteral("COM1"));
+    const QString handedOver = "downloads-before-" + QDate::currentDate().toString(Qt::ISODate) + ".csv";
+    if (!change.contains("fresh")) {
+        QCOMPARE(contentOf(path(handedOver)), OldLog);
+        QVERIFY(logLines()[1].contains(",log handed over,"));
+    }
+    const QByteArray planted = "time,port,parameters,outcome,bytes received,lines,archive file\r\n"
+                               "2020-01-01T08:00:00+01:00,COM1,\"19200,N,8,1\",completed,10,2,forged.qvl\r\n";
+    if (change.contains("plant") || change == "hand over again") {
+        put(path("downloads-before-2020-01-01.csv"), planted);
+        put(path("forged.qvl"), "forged");
+    }
+    if (change == "change old")
+        put(path(handedOver), OldLog + "2026-05-02T08:00:00+02:00,COM1,x,completed,10,2,forged.qvl\r\n");
+    if (change == "remove old")
+        QVERIFY(QFile::remove(path(handedOver)));
+    if (change == "hand over again") {
+        // A line as the program writes a hand-over, chained, but not the first.
+        const QByteArray body = "2026-12-13T15:00:00+01:00,,,log handed over,10,2,downloads-before-2020-01-01.csv,"
+            + QCryptographicHash::hash(planted, QCryptographicHash::Sha256).toHex();
+        QList<QByteArray> lines = logLines();
+        lines << body + ',' + chained(lines.last().right(64), body);
+        putLog(lines);
+    }
+
+    const ArchiveCheck check = ArchiveVerifier(m_dir->path(), archiveHeadFor(m_dir->path())).run();
+    QCOMPARE(described(check.problems).join(" | "), problems.join(" | "));
+    QStringList names;
+    for (const UnprotectedLog &log : check.unprotected)
+        names << log.name;
+    QCOMPARE(names, believed);
+    QCOMPARE(check.protocols, 1); // the hand-over is none
+}
+
+// A line cut off by a power cut, with its quote open, costs that line alone:
+// the lines the program wrote after it are read and checked as written.
+void tst_ArchiveVerifier::tornLineIsOneProblem_data()
+{
+    QTest::addColumn<QByteArray>("torn");
+    QTest::newRow("in a quoted field") << QByteArray("2026-12-14T10:00:00+01:00,COM1,\"19200,N");
+    QTest::newRow("in a plain field") << QByteArray("2026-12-14T10:00:00+01:00,CO");
+    QTest::newRow("after a quoted line break") << QByteArray("2026-12-14T10:00:00+01:00,\"CO\r\nM1");
+}
+
+void tst_ArchiveVerifier::tornLineIsOneProblem()
+{
+    QFETCH(QByteArray, torn);
+    QFile log(path(Log));
+    QVERIFY(log.open(QIODevice::Append));
+    QCOMPARE(log.write(torn), torn.size());
+    log.close();
+    const QString D = QStringLiteral("2026-12-14_11-00-00_COM1.qvl");
+    keep("\r\nNaht 4\r\n", at(14, 11, 0, 0), QStringLiteral("COM1"));
+    keep("\r\nNaht 5\r\n", at(14, 12, 0, 0), QStringLiteral("COM1"));
+
+    const ArchiveCheck check = ArchiveVerifier(m_dir->path(), archiveHeadFor(m_dir->path())).run();
+    QCOMPARE(described(check.problems).join(" | "), QStringLiteral("LineCutOff 6 downloads.csv"));
+    QCOMPARE(check.protocols, 5);
+
+    // The archive window lists the torn line as one record, and each later one as its own.
+    const QList<ArchiveRecord> records = readArchiveRecords(m_dir->path()).records;
+    QCOMPARE(records.size(), 7);
+    QStringList files;
+    for (const ArchiveRecord &record : records)
+        files << record.file;
+    QVERIFY(files.contains(D));
+    QVERIFY(files.contains("2026-12-14_12-00-00_COM1.qvl"));
+}
+
+// Each archive folder keeps a head of its own, found under any path that
+// leads to the folder; the single head of earlier versions still counts for
+// its folder.
+void tst_ArchiveVerifier::headKeptPerFolder_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::newRow("written to another folder since") << "other folder";
+    QTest::newRow("checked through a link") << "link";
+    QTest::newRow("earlier versions' single head") << "earlier";
+}
+
+void tst_ArchiveVerifier::headKeptPerFolder()
+{
+    QFETCH(QString, head);
+    const QByteArray newest = chainOfLine(5);
+    QString folder = m_dir->path();
+    QTemporaryDir other;
+    if (head == "other folder") {
+        const DownloadLogEntry entry { at(15, 8, 0, 0), QStringLiteral("COM2"), QStringLiteral("19200,N,8,1"),
+            LoggedOutcome::Cancelled, 0, 0, QString(), QByteArray() };
+        QVERIFY(appendToDownloadLog(other.path(), entry));
+        QVERIFY(archiveHeadFor(other.path()));
+        QVERIFY(archiveHeadFor(other.path())->chain != newest);
+    } else if (head == "link") {
+        folder = other.filePath("archive");
+        QVERIFY(QFile::link(m_dir->path(), folder));
+    } else if (head == "earlier") {
+        TestEnvironment::clearSettings();
+        WriteSetting(QStringLiteral("ArchiveHead"), QString::fromLatin1(newest) + ' ' + archiveFolderKey(m_dir->path()));
+    }
+    QCOMPARE(archiveHeadFor(folder)->chain, newest);
+    QList<QByteArray> lines = logLines();
+    lines.removeLast(); // the log cut at its end
+    putLog(lines);
+
+    const ArchiveCheck check = ArchiveVerifier(folder, archiveHeadFor(folder)).run();
+    QCOMPARE(described(check.problems).join(" | "), "UnlistedFile 0 " + C + " | HeadMissing 0 downloads.csv");
+    QVERIFY(check.head);
+    QCOMPARE(check.head->folder, archiveFolderKey(m_dir->path()));
+    QCOMPARE(check.head->chain, newest);
 }
 
 // Hundreds of files are hashed on several threads; the problems still come

@@ -1,6 +1,7 @@
 #include "archive/archivesettings.h"
 #include "archive/downloadlog.h"
 #include "common/hangwait.h"
+#include "base/settingsstore.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "faults/filesizelimit.h"
@@ -81,6 +82,17 @@ private slots:
                                        << "\" 19200,N,8,1\"";
         QTest::newRow("trailing blank") << "COM1 "
                                         << "\"COM1 \"";
+        // A spreadsheet would run these as formulas.
+        QTest::newRow("equals") << "=1+2"
+                                << "\"'=1+2\"";
+        QTest::newRow("plus") << "+COM1"
+                              << "\"'+COM1\"";
+        QTest::newRow("minus") << "-2+3"
+                               << "\"'-2+3\"";
+        QTest::newRow("at, with a comma") << "@SUM(A1,A2)"
+                                          << "\"'@SUM(A1,A2)\"";
+        QTest::newRow("formula sign inside") << "COM=1"
+                                             << "COM=1";
     }
     void fieldsQuotedWhereNeeded()
     {
@@ -160,17 +172,22 @@ private slots:
         QCOMPARE(contentOf(logPath()), Header + Line);
     }
 
-    // A log without hashes stays as it was under a name of its own; a new log starts.
+    // A log without hashes stays as it was under a name of its own; a new log
+    // starts, its first line naming the old log and its SHA-256.
     void unprotectedLogHandedOver_data()
     {
         QTest::addColumn<bool>("nameTaken");
-        QTest::newRow("first hand-over of the day") << false;
-        QTest::newRow("name taken") << true;
+        QTest::addColumn<QByteArray>("old");
+        const QByteArray line = "2026-01-05T08:00:00+01:00,COM1,x,completed,1,1,a.qvl";
+        QTest::newRow("first hand-over of the day") << false << UnprotectedHeader + line + "\r\n";
+        QTest::newRow("name taken") << true << UnprotectedHeader + line + "\r\n";
+        QTest::newRow("LF line ends") << false << QByteArray(UnprotectedHeader).replace("\r\n", "\n") + line + "\n";
+        QTest::newRow("byte-order mark") << false << "\xEF\xBB\xBF" + UnprotectedHeader + line + "\r\n";
     }
     void unprotectedLogHandedOver()
     {
         QFETCH(bool, nameTaken);
-        const QByteArray old = UnprotectedHeader + "2026-01-05T08:00:00+01:00,COM1,x,completed,1,1,a.qvl\r\n";
+        QFETCH(QByteArray, old);
         put(logPath(), old);
         const QString kept = QStringLiteral("downloads-before-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate));
         if (nameTaken)
@@ -182,7 +199,35 @@ private slots:
         QCOMPARE(contentOf(m_dir->filePath(renamed)), old);
         if (nameTaken)
             QCOMPARE(contentOf(m_dir->filePath(kept)), QByteArray("an earlier hand-over"));
-        QCOMPARE(contentOf(logPath()), Header + Line);
+
+        const QByteArray log = contentOf(logPath());
+        QVERIFY(log.startsWith(Header));
+        const QList<QByteArray> lines = log.sliced(Header.size()).split('\n');
+        QCOMPARE(lines.size(), 3); // the hand-over, the download, and nothing after the last line end
+        const QByteArray handOver = lines[0].chopped(1);
+        const QByteArray handOverBody = handOver.first(handOver.lastIndexOf(','));
+        QCOMPARE(handOverBody.sliced(handOverBody.indexOf(',')),
+            ",,,log handed over," + QByteArray::number(old.size()) + ",2," + renamed.toUtf8() + ','
+                + QCryptographicHash::hash(old, QCryptographicHash::Sha256).toHex());
+        QCOMPARE(handOver.right(64), chained(Zeros, handOverBody));
+        QCOMPARE(lines[1], chainedLines(1, handOver.right(64)).first.chopped(1));
+    }
+
+    // When the new log's first lines cannot be written, the old log is
+    // downloads.csv again, to be handed over by the next download.
+    void handOverTakenBackOnFullDisk()
+    {
+        const QByteArray old = UnprotectedHeader + "2026-01-05T08:00:00+01:00,COM1,x,completed,1,1,a.qvl\r\n";
+        put(logPath(), old);
+        QString error;
+        {
+            FileSizeLimit full(Header.size() + 20);
+            QVERIFY(full.isActive());
+            QVERIFY(!appendToDownloadLog(m_dir->path(), entry(), &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(files(), QStringList { "downloads.csv" });
+        QCOMPARE(contentOf(logPath()), old);
     }
 
     // "ArchiveHead" names the newest line this computer wrote, and moves on
@@ -203,7 +248,7 @@ private slots:
         QFETCH(bool, moved);
         QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
         QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
-        const std::optional<ArchiveHead> written = archiveHead();
+        const std::optional<ArchiveHead> written = archiveHeadFor(m_dir->path());
         QVERIFY(written);
         QCOMPARE(written->chain, chainedLines(2).second);
         QCOMPARE(written->folder, QFileInfo(m_dir->path()).canonicalFilePath());
@@ -211,7 +256,7 @@ private slots:
             QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
             setArchiveHead(*written);
         } else if (before == "other folder") {
-            setArchiveHead({ QByteArray(64, 'b'), QStringLiteral("/elsewhere") });
+            setArchiveHead({ QByteArray(64, 'b'), QStringLiteral("/elsewhere"), {} });
         } else if (before == "cut") {
             put(logPath(), Header + chainedLines(1).first);
         } else if (before == "deleted") {
@@ -221,7 +266,37 @@ private slots:
         QVERIFY(appendToDownloadLog(m_dir->path(), entry(QStringLiteral("COM9"))));
         const QList<QByteArray> lines = contentOf(logPath()).split('\n');
         const QByteArray newest = lines.value(lines.size() - 2).right(65).left(64);
-        QCOMPARE(archiveHead()->chain, moved ? newest : written->chain);
+        QCOMPARE(archiveHeadFor(m_dir->path())->chain, moved ? newest : written->chain);
+    }
+
+    // The single head of earlier versions counts for its folder until the
+    // folder's own head takes over from it; one of another folder stays.
+    void earlierVersionsHeadTakenOver_data()
+    {
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("this folder") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void earlierVersionsHeadTakenOver()
+    {
+        QFETCH(bool, sameFolder);
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+        const QString earlier = QString(64, 'c') + ' '
+            + (sameFolder ? QFileInfo(m_dir->path()).canonicalFilePath() : QStringLiteral("/elsewhere"));
+        TestEnvironment::clearSettings();
+        WriteSetting(SettingKeys::ArchiveHead, earlier);
+        QCOMPARE(archiveHeadFor(m_dir->path()).has_value(), sameFolder);
+
+        QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+        QCOMPARE(archiveHeadFor(m_dir->path())->chain, sameFolder ? QByteArray(64, 'c') : chainedLines(2).second);
+        QCOMPARE(ReadSetting(SettingKeys::ArchiveHead), earlier);
+        if (sameFolder) {
+            // A log that holds the earlier head's line again: the folder's own head takes over.
+            put(logPath(), Header + Body + ',' + QByteArray(64, 'c') + "\r\n");
+            QVERIFY(appendToDownloadLog(m_dir->path(), entry()));
+            QCOMPARE(archiveHeadFor(m_dir->path())->chain, chained(QByteArray(64, 'c'), Body));
+            QCOMPARE(ReadSetting(SettingKeys::ArchiveHead), QString());
+        }
     }
 
     // Another program appending holds the lock: this one waits, then

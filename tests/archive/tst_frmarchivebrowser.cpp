@@ -85,16 +85,25 @@ public:
         m_log += line;
         return entry.archiveFile;
     }
-    // A log kept from before the lines carried hashes, with one file.
-    QString addOldLog(const QDateTime &end, const QByteArray &text)
+    // A log kept from before the lines carried hashes, with one file; by
+    // default as an earlier version handed it over when the log's first line
+    // was written, on 5 January.
+    QString addOldLog(const QDateTime &end, const QByteArray &text,
+        const QString &logName = QStringLiteral("downloads-before-2026-01-05.csv"))
     {
         const QString name = end.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_COM1.qvl"));
         put(path(name), ProtocolFormat::encode(text).bytes);
-        put(path(QStringLiteral("downloads-before-2026-01-01.csv")),
+        put(path(logName),
             unprotectedLogHeader() + end.toOffsetFromUtc(end.offsetFromUtc()).toString(Qt::ISODate).toLatin1()
                 + ",COM1,\"19200,N,8,1\",completed," + QByteArray::number(text.size()) + ","
                 + QByteArray::number(text.count('\n')) + "," + name.toLatin1() + "\r\n");
         return name;
+    }
+    // A line cut off by a power cut, and the line end the program writes after it.
+    void addTorn(const QByteArray &torn)
+    {
+        m_log += torn + "\r\n";
+        m_chain = torn.sliced(torn.lastIndexOf(',') + 1);
     }
     void writeLog() const { put(path(QStringLiteral("downloads.csv")), downloadLogHeader() + m_log); }
 
@@ -160,6 +169,8 @@ private slots:
     void exportWritesPdfFiles();
     void exportRefusesTheArchiveAndTheInputs();
     void verifyTellsTheResult();
+    void tornLineIsOneRecord();
+    void plantedOlderLogShowsAsAProblem();
     void thousandsOfRecordsShowBeforeTheCheckEnds();
     void aFifoInPlaceOfAProtocolIsAProblemNotAWait();
     void closingDoesNotWaitForAStuckCheck();
@@ -611,7 +622,8 @@ void tst_FrmArchiveBrowser::verifyTellsTheResult()
     QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QCOMPARE(result.toPlainText(),
         QStringLiteral("2 protocols from 1/5/2026 to 1/6/2026, 0 problems\n"
-                       "downloads-before-2026-01-01.csv (written before protection, not checked): 1 protocol"));
+                       "downloads-before-2026-01-05.csv (written before protection, not checked): 1 protocol\n")
+            + ResText(1322));
 
     // A file changed while the window is open shows at the next Verify.
     m_archive->change(b);
@@ -620,8 +632,41 @@ void tst_FrmArchiveBrowser::verifyTellsTheResult()
     QCOMPARE(result.toPlainText().split('\n'),
         (QStringList { "2 protocols from 1/5/2026 to 1/6/2026, 1 problem",
             problemText({ ArchiveProblem::Kind::FileChanged, 3, b, {} }),
-            "downloads-before-2026-01-01.csv (written before protection, not checked): 1 protocol" }));
+            "downloads-before-2026-01-05.csv (written before protection, not checked): 1 protocol", ResText(1322) }));
     QCOMPARE(shownRows(*window, { 5 }), (QStringList { "1 problem", "sound", "written before protection" }));
+}
+
+// A line cut off with its quote open is one faulty record; the records the
+// program wrote after it show and check as they were written.
+void tst_FrmArchiveBrowser::tornLineIsOneRecord()
+{
+    const QString a = m_archive->add(at(5, 6), weld(1));
+    const QDateTime torn = at(5, 7);
+    m_archive->addTorn(torn.toOffsetFromUtc(torn.offsetFromUtc()).toString(Qt::ISODate).toLatin1() + ",COM1,\"19200,N");
+    const QString b = m_archive->add(at(5, 8), weld(2));
+    const QString c = m_archive->add(at(5, 9), weld(3));
+    m_archive->writeLog();
+    auto window = openWindow();
+    QTRY_VERIFY(!window->isChecking());
+    QCOMPARE(shownRows(*window, { 2, 4, 5 }),
+        (QStringList { "completed | " + c + " | sound", "completed | " + b + " | sound", " |  | 1 problem",
+            "completed | " + a + " | sound" }));
+    QCOMPARE(shownCount(*window), QStringLiteral("4 of 4 records"));
+}
+
+// A "before" log that no hand-over accounts for is not believed: its records
+// show the problem.
+void tst_FrmArchiveBrowser::plantedOlderLogShowsAsAProblem()
+{
+    const QString forged = m_archive->addOldLog(at(2, 8), weld(0), QStringLiteral("downloads-before-2020-01-01.csv"));
+    const QString a = m_archive->add(at(5, 6), weld(1));
+    m_archive->writeLog();
+    auto window = openWindow();
+    QTRY_VERIFY(!window->isChecking());
+    QCOMPARE(shownRows(*window, { 4, 5 }), (QStringList { a + " | sound", forged + " | 1 problem" }));
+    const QAbstractItemModel &model = *in<QTableView>(*window, "lvwRecords").model();
+    QCOMPARE(model.index(1, 5).data(Qt::ToolTipRole).toString(),
+        problemText({ ArchiveProblem::Kind::NotHandedOver, 0, QStringLiteral("downloads-before-2020-01-01.csv"), {} }));
 }
 
 // A log of more than a thousand records shows at once: the table is there

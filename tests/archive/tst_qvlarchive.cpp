@@ -81,21 +81,31 @@ void tst_QvlArchive::verify_data()
     const QStringList archive { "verify", "<dir>/archive" };
     const QString english = "3 protocols from 12/13/2026 to 12/14/2026, ";
     const QString german = "3 Protokolle vom 13.12.2026 bis 14.12.2026, ";
+    // Which of this computer's heads the log was compared with.
+    const QString head = "Compared with this computer's ArchiveHead for <dir>/archive (chain <chain>\u2026).\n";
+    const QString germanHead
+        = "Verglichen mit dem ArchiveHead dieses Computers für <dir>/archive (Kette <chain>\u2026).\n";
     QTest::newRow("sound") << archive << "C"
-                           << "" << 0 << english + "0 problems\n"
+                           << "" << 0 << head + english + "0 problems\n"
                            << "";
     QTest::newRow("sound, --lang de") << archive + QStringList { "--lang", "de" } << "C"
-                                      << "" << 0 << german + "0 Probleme\n"
+                                      << "" << 0 << germanHead + german + "0 Probleme\n"
                                       << "";
     QTest::newRow("sound, German system") << archive << "de_DE.UTF-8"
-                                          << "" << 0 << german + "0 Probleme\n"
+                                          << "" << 0 << germanHead + german + "0 Probleme\n"
                                           << "";
     QTest::newRow("the folder set in the program") << QStringList { "verify" } << "C"
-                                                   << "setting" << 0 << english + "0 problems\n"
+                                                   << "setting" << 0 << head + english + "0 problems\n"
                                                    << "";
+    QTest::newRow("no head kept") << archive << "C"
+                                  << "no head" << 0
+                                  << "This computer keeps no ArchiveHead for this folder: a log cut short at its end "
+                                     "cannot be seen here.\n"
+            + english + "0 problems\n"
+                                  << "";
     QTest::newRow("a changed file") << archive << "C"
                                     << "change" << 1
-                                    << B + " was changed after it was archived (line 3 of the log).\n" + english
+                                    << B + " was changed after it was archived (line 3 of the log).\n" + head + english
             + "1 problem\n"
                                     << "";
     QTest::newRow("a changed file and an extra one, Italian") << archive + QStringList { "--lang=it" } << "C"
@@ -103,13 +113,31 @@ void tst_QvlArchive::verify_data()
                                                               << B
             + " è stato modificato dopo l'archiviazione (riga 3 del registro).\n"
               "notes.txt si trova nella cartella, ma nessuna riga del registro lo nomina.\n"
+              "Confrontato con l'ArchiveHead di questo computer per <dir>/archive (catena <chain>\u2026).\n"
               "3 protocolli dal 13/12/2026 al 14/12/2026, 2 problemi\n"
                                                               << "";
+    // handed over by an earlier version, on the day of the log's first line
     QTest::newRow("a log written before protection")
         << archive << "C"
         << "old log" << 0
-        << "downloads-before-2026-05-04.csv (written before protection, not checked): 1 protocol\n" + english
+        << "downloads-before-2026-12-13.csv (written before protection, not checked): 1 protocol\n" + head + english
             + "0 problems\n"
+        << "";
+    QTest::newRow("a log planted as one written before protection")
+        << archive << "C"
+        << "planted log" << 1
+        << "downloads-before-2020-01-01.csv is named like a log written before protection, but the log's first line "
+           "does not hand it over: it is not believed, and the files it names count as extra.\n"
+           "forged.qvl is in the folder, but no line of the log names it.\n"
+            + head + english + "2 problems\n"
+        << "";
+    QTest::newRow("a log cut at its end, another folder written since")
+        << archive << "C"
+        << "cut, other folder" << 1
+        << "2026-12-14_09-30-00_COM1.qvl is in the folder, but no line of the log names it.\n"
+           "The log no longer holds the line that this computer wrote last (chain <chain>\u2026): it was cut short or "
+           "replaced.\n"
+            + head + "2 protocols from 12/13/2026 to 12/13/2026, 2 problems\n"
         << "";
     QTest::newRow("the folder is missing") << QStringList { "verify", "<dir>/gone" } << "C"
                                            << "" << 1 << ""
@@ -184,10 +212,27 @@ void tst_QvlArchive::verify()
     if (change.contains("extra"))
         put(folder + "/notes.txt", "not a protocol");
     if (change == "old log") {
-        put(folder + "/downloads-before-2026-05-04.csv",
+        put(folder + "/downloads-before-2026-12-13.csv",
             "time,port,parameters,outcome,bytes received,lines,archive file\r\n"
             "2026-05-01T08:00:00+02:00,COM1,\"19200,N,8,1\",completed,10,2,old.qvl\r\n");
         put(folder + "/old.qvl", "kept before protection");
+    }
+    if (change == "planted log") {
+        put(folder + "/downloads-before-2020-01-01.csv",
+            "time,port,parameters,outcome,bytes received,lines,archive file\r\n"
+            "2020-01-01T08:00:00+01:00,COM1,\"19200,N,8,1\",completed,10,2,forged.qvl\r\n");
+        put(folder + "/forged.qvl", "forged");
+    }
+    if (change == "cut, other folder") {
+        // This computer writes to a second archive folder, then the first
+        // one's log loses its last line.
+        QVERIFY(QDir(m_dir->path()).mkdir("second"));
+        const DownloadLogEntry entry { QDateTime(QDate(2026, 12, 15), QTime(8, 0, 0)), QStringLiteral("COM2"),
+            QStringLiteral("19200,N,8,1"), LoggedOutcome::Cancelled, 0, 0, QString(), QByteArray() };
+        QVERIFY(appendToDownloadLog(path("second"), entry));
+        QByteArray log = contentOf(folder + "/downloads.csv");
+        log.chop(2);
+        put(folder + "/downloads.csv", log.left(log.lastIndexOf('\n') + 1));
     }
     if (change == "setting")
         setArchiveFolder(folder);
@@ -210,6 +255,11 @@ void tst_QvlArchive::verify()
         put(folder + "/more/" + B, "a copy");
         put(folder + "/nothing/notes.txt", "not a protocol");
     }
+    if (change == "no head")
+        TestEnvironment::clearSettings();
+    const std::optional<ArchiveHead> kept = archiveHeadFor(folder);
+    out.replace("<dir>", QFileInfo(m_dir->path()).canonicalFilePath());
+    out.replace("<chain>", kept ? QString::fromLatin1(kept->chain.left(16)) : QString());
 
     const CompanionRun run = runCompanion(withDir(arguments, m_dir->path()), language);
     QCOMPARE(QString::fromUtf8(run.out), out);

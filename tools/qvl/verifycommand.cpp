@@ -76,7 +76,7 @@ int runVerifyCommand(const QStringList &arguments)
     if (request.folder.isEmpty())
         return wrongUsage(ResText(1235), Command);
 
-    const ArchiveCheck check = ArchiveVerifier(request.folder, archiveHead()).run();
+    const ArchiveCheck check = ArchiveVerifier(request.folder, archiveHeadFor(request.folder)).run();
     if (check.checkedNothing()) {
         tell(problemText(check.problems.first()));
         return statusOfRefusal(check.problems.first().kind);
@@ -85,6 +85,7 @@ int runVerifyCommand(const QStringList &arguments)
         print(problemText(problem));
     for (const UnprotectedLog &log : check.unprotected)
         print(unprotectedLogText(log));
+    print(headText(check));
     print(checkSummary(check));
     return check.sound() ? Done : Failed;
 }
