@@ -146,20 +146,21 @@ void tst_QvlArchive::verify_data()
     // ever, /dev/zero would be read for ever.
     const QString notRegular = " cannot be read: it is not a regular file but a folder, a FIFO or a device\n";
     QTest::newRow("a protocol replaced by a FIFO") << archive << "C"
-                                                   << "fifo" << 1 << B + notRegular + english + "1 problem\n"
+                                                   << "fifo" << 1 << B + notRegular + head + english + "1 problem\n"
                                                    << "";
     QTest::newRow("a protocol replaced by a link to /dev/zero")
         << archive << "C"
-        << "zero" << 1 << B + notRegular + english + "1 problem\n"
+        << "zero" << 1 << B + notRegular + head + english + "1 problem\n"
         << "";
     QTest::newRow("the log made a FIFO") << archive << "C"
-                                         << "log fifo" << 1 << "downloads.csv" + notRegular + "0 protocols, 1 problem\n"
+                                         << "log fifo" << 1 << "downloads.csv" + notRegular + head + "0 protocols, 1 problem\n"
                                          << "";
     QTest::newRow("the log made a FIFO, German")
         << archive + QStringList { "--lang", "de" } << "C"
         << "log fifo" << 1
         << "downloads.csv kann nicht gelesen werden: es ist keine gewöhnliche Datei, sondern ein Ordner, eine FIFO "
-           "oder ein Gerät\n0 Protokolle, 1 Problem\n"
+           "oder ein Gerät\n"
+            + germanHead + "0 Protokolle, 1 Problem\n"
         << "";
     // Where it could not look, it does not say that all is well.
     QTest::newRow("protocols without a log") << archive << "C"
@@ -177,9 +178,9 @@ void tst_QvlArchive::verify_data()
     QTest::newRow("protocols in folders inside")
         << archive << "C"
         << "subfolders" << 1
-        << "copies is a folder inside the archive folder and holds 2 protocols, which are not checked.\n"
-           "more is a folder inside the archive folder and holds 1 protocol, which are not checked.\n"
-            + english + "2 problems\n"
+        << "copies is a folder inside the archive folder; the protocols it holds are not checked: 2 protocols.\n"
+           "more is a folder inside the archive folder; the protocols it holds are not checked: 1 protocol.\n"
+            + head + english + "2 problems\n"
         << "";
     QTest::newRow("no folder given and none set") << QStringList { "verify" } << "C"
                                                   << "" << 2 << ""
