@@ -157,6 +157,11 @@ QByteArray downloadLogBody(const DownloadLogEntry &entry)
         QString::fromLatin1(entry.sha256) });
 }
 
+bool logHoldsEntry(QByteArrayView log, const DownloadLogEntry &entry)
+{
+    return log.contains('\n' + downloadLogBody(entry) + ',');
+}
+
 QByteArray downloadLogLine(const DownloadLogEntry &entry, QByteArrayView previousChain)
 {
     const QByteArray body = downloadLogBody(entry);

@@ -11,15 +11,19 @@
 //
 //   died after the file, before the mark: the item still waits; a file under
 //     its name (its end and port, any counter) that holds exactly the bytes
-//     it would write is its own, and is taken instead of writing another.
+//     it would write, and that no other line of the log names, is its own,
+//     and is taken instead of writing another.
 //   died after the mark, before the line (or within it: the log never keeps
 //     half a line): marked, and the log has no line with its fields, so the
 //     line is written.
 //   died after the line, before the item went: marked, and the log has the
 //     line, so it is not written again.
 //
-// An item that is not marked never has its line in the log, so only marked
-// items need the log read.
+// Only an item that an earlier attempt may have archived is looked for so
+// (SpoolItem::mayBeArchived: left by an earlier run, or its mark could not
+// be written); any other gets a file of its own, "_2" when the same text
+// came twice within one second. A mark the spool cannot take (a full disk)
+// does not hold the item back: its line is written all the same.
 #include "documents/workingfile.h"
 
 #include <QString>
