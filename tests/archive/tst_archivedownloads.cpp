@@ -37,6 +37,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -151,6 +152,7 @@ void tst_ArchiveDownloads::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     setArchiveFolder(m_folder->path());
+    QDir(PendingLogLines::folder()).removeRecursively(); // lines kept for an earlier case's folder
     appState().WorkDir = QStringLiteral("/home/welder/protocols/");
     AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/work"));
     m_window = std::make_unique<frmMain>();
