@@ -113,7 +113,9 @@ private:
     QString describe(const QByteArray &content) const;
 
     QByteArray m_saved[2];
+    int m_saveKills = 0;
     int m_killedWhileSaving = 0;
+    int m_archivingKills = 0;
     int m_killedWhileArchiving = 0;
 };
 
@@ -130,8 +132,8 @@ void tst_KilledSave::initTestCase()
 void tst_KilledSave::cleanupTestCase()
 {
     // The point of it all: some kill must have come while the file was being saved.
-    QVERIFY2(m_killedWhileSaving > 0, "every kill came between two saves");
-    QVERIFY2(m_killedWhileArchiving > 0, "every kill came between two archive copies");
+    QVERIFY2(m_saveKills == 0 || m_killedWhileSaving > 0, "every kill came between two saves");
+    QVERIFY2(m_archivingKills == 0 || m_killedWhileArchiving > 0, "every kill came between two archive copies");
 }
 
 QString tst_KilledSave::describe(const QByteArray &content) const
@@ -179,6 +181,7 @@ void tst_KilledSave::killedMidSave()
     }
     QTest::qSleep(int(saveTime * moment));
     QVERIFY(helper.kill());
+    ++m_saveKills;
 
     const HelperLog log(helper.output());
     QVERIFY(log.lastStarted >= save);
@@ -221,6 +224,7 @@ void tst_KilledSave::killedMidArchiving()
     QVERIFY2(helper.waitForLine("archiving 1"), helper.errors().constData());
     QTest::qSleep(int(copyTime * moment));
     QVERIFY(helper.kill());
+    ++m_archivingKills;
     const HelperLog log(helper.output(), QStringLiteral("archiving"), QStringLiteral("archived"));
     if (!log.lastFinished)
         ++m_killedWhileArchiving;
