@@ -35,40 +35,27 @@ QByteArray logOf(const QString &folder)
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
-struct EarlierCopy
-{
-    QString name;
-    bool logged = false; // its line is in the log too
-};
-
 // The archived copy of a protocol that an earlier attempt wrote but could not
 // note in the spool: a file under its name (its end and port, any counter)
-// that holds exactly the bytes it would write, and that no other protocol's
-// line names (the same text may have come twice within one second).
-std::optional<EarlierCopy> earlierCopy(const QString &folder, const DownloadLogEntry &entry, QByteArrayView stored)
+// that holds exactly the bytes it would write, and that no line of the log
+// names (the same text may have come twice within one second).
+QString earlierCopy(const QString &folder, const DownloadLogEntry &entry, QByteArrayView stored)
 {
     const QByteArray log = logOf(folder);
     for (int counter = 1; counter <= MostNamesTried; ++counter) {
         const QString name = archiveFileName(entry.end, entry.port, counter);
-        if (!QFileInfo::exists(QDir(folder).filePath(name)))
-            return std::nullopt;
-        if (!holds(QDir(folder).filePath(name), stored))
-            continue;
-        DownloadLogEntry named = entry;
-        named.archiveFile = name;
-        named.sha256 = sha256Hex(stored);
-        if (logHoldsEntry(log, named))
-            return EarlierCopy { name, true };
-        if (!log.contains(',' + name.toUtf8() + ','))
-            return EarlierCopy { name, false };
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(path))
+            return {};
+        if (holds(path, stored) && !log.contains(',' + name.toUtf8() + ','))
+            return name;
     }
-    return std::nullopt;
+    return {};
 }
 
 // Archives the item's protocol, or finds the copy an earlier attempt made,
-// and notes the file's name in the entry; `logged` tells whether its line is
-// in the log already.
-HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item, bool &logged)
+// and notes the file's name in the entry.
+HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item)
 {
     const ProtocolEncoding encoded = ProtocolFormat::encode(item.text);
     if (encoded.unstorable) {
@@ -83,13 +70,8 @@ HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item, boo
         return result;
     }
     // Looked for only then: a protocol received twice in one second is two files.
-    const std::optional<EarlierCopy> earlier
-        = item.mayBeArchived ? earlierCopy(folder, item.entry, encoded.bytes) : std::nullopt;
-    QString name;
-    if (earlier) {
-        name = earlier->name;
-        logged = earlier->logged;
-    } else {
+    QString name = item.mayBeArchived ? earlierCopy(folder, item.entry, encoded.bytes) : QString();
+    if (name.isEmpty()) {
         const ArchiveResult archived = archiveProtocol(folder, item.text, item.entry.end, item.entry.port);
         if (!archived.ok()) {
             const QString place = QDir::toNativeSeparators(archived.path);
@@ -97,7 +79,6 @@ HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item, boo
                 archived.reason.isEmpty() ? place : place + QStringLiteral(": ") + archived.reason);
         }
         name = QFileInfo(archived.path).fileName();
-        logged = false;
     }
     item.entry.archiveFile = name;
     item.entry.sha256 = sha256Hex(encoded.bytes);
@@ -108,21 +89,19 @@ HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item, boo
 HandOverResult handOver(const QString &archiveFolder, Spool &spool, SpoolItem &item)
 {
     HandOverResult result;
-    // Whether an earlier attempt may have written the line already.
-    bool mayBeLogged = item.stage == SpoolItem::Stage::Logging || item.mayBeArchived;
-    if (item.stage == SpoolItem::Stage::Waiting) {
+    const bool marked = item.stage == SpoolItem::Stage::Logging;
+    if (!marked) {
         if (item.hasText) {
-            result = archive(archiveFolder, spool, item, mayBeLogged);
+            result = archive(archiveFolder, spool, item);
             if (result.status != HandOverResult::Status::Done)
                 return result;
         }
         QString reason;
-        // A spool that cannot take the note (a full disk) keeps nothing back:
-        // the line still goes, and the next attempt looks before it writes.
-        if (!spool.markLogging(item, &reason))
-            spool.noteMayBeArchived(item);
+        // A spool that cannot take the mark (a full disk) keeps it in memory
+        // instead: the line still goes, and a next attempt in this run knows.
+        spool.markLogging(item, &reason);
     }
-    if (!mayBeLogged || !logHoldsEntry(logOf(archiveFolder), item.entry)) {
+    if (!marked || !logHoldsEntry(logOf(archiveFolder), item.entry)) {
         QString reason;
         if (!appendToDownloadLog(archiveFolder, item.entry, &reason)) {
             const QString log = QDir::toNativeSeparators(QDir(archiveFolder).filePath(DownloadLogName));

@@ -102,7 +102,7 @@ bool Spool::open(QString *error)
         m_next = qMax(m_next, numberOf(name) + 1);
     // The items of an earlier run may be archived already (see archivehandover.h).
     const QStringList left = items();
-    m_mayBeArchived = QSet<QString>(left.cbegin(), left.cend());
+    m_leftByEarlierRun = QSet<QString>(left.cbegin(), left.cend());
     return true;
 }
 
@@ -170,6 +170,7 @@ bool Spool::store(SpoolItem &item, QString *error)
 {
     if (!writeItem(item.path, item, error))
         return false;
+    m_marksInMemory.remove(item.path);
     // Should this removal be lost, the item of the same number tells that
     // the protocol was sealed already.
     if (!item.receivingPath.isEmpty() && removeFile(item.receivingPath, error))
@@ -222,7 +223,7 @@ void Spool::recoverInterrupted()
         item.path = pathOf(number, ItemSuffix);
         if (writeItem(item.path, item, &error)) {
             removeFile(path, &error);
-            m_mayBeArchived.insert(item.path);
+            m_leftByEarlierRun.insert(item.path);
         }
     }
 }
@@ -241,6 +242,8 @@ QStringList Spool::items() const
 
 std::optional<SpoolItem> Spool::read(const QString &path, QString *error) const
 {
+    if (const auto marked = m_marksInMemory.constFind(path); marked != m_marksInMemory.cend())
+        return *marked;
     const std::optional<Parts> parts = readParts(path, error);
     if (!parts)
         return std::nullopt;
@@ -258,27 +261,30 @@ std::optional<SpoolItem> Spool::read(const QString &path, QString *error) const
         ? SpoolItem::Stage::Logging
         : SpoolItem::Stage::Waiting;
     item.text = parts->body;
-    item.mayBeArchived = m_mayBeArchived.contains(path);
+    item.mayBeArchived = m_leftByEarlierRun.contains(path);
     return item;
 }
 
 bool Spool::markLogging(SpoolItem &item, QString *error)
 {
     item.stage = SpoolItem::Stage::Logging;
-    return writeItem(item.path, item, error);
-}
-
-void Spool::noteMayBeArchived(const SpoolItem &item)
-{
-    m_mayBeArchived.insert(item.path);
+    if (writeItem(item.path, item, error))
+        return true;
+    SpoolItem marked = item;
+    marked.text.clear();
+    m_marksInMemory.insert(item.path, marked);
+    return false;
 }
 
 bool Spool::remove(const SpoolItem &item, QString *error)
 {
     if (!item.receivingPath.isEmpty() && !removeFile(item.receivingPath, error))
         return false;
-    m_mayBeArchived.remove(item.path);
-    return removeFile(item.path, error);
+    if (!removeFile(item.path, error))
+        return false;
+    m_marksInMemory.remove(item.path);
+    m_leftByEarlierRun.remove(item.path);
+    return true;
 }
 
 QString Spool::keepAsText(const SpoolItem &item, QString *error)

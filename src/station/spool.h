@@ -17,6 +17,7 @@
 #include "archive/downloadlog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,7 @@ struct SpoolItem
     Stage stage = Stage::Waiting;
     // The receiving file the protocol came in through, while it may be there.
     QString receivingPath;
-    // An attempt before this one may have archived the protocol without
-    // noting it: an item left by an earlier run, or one whose note failed.
+    // Left by an earlier run, which may have archived it without noting it.
     bool mayBeArchived = false;
 };
 
@@ -83,10 +83,9 @@ public:
     // The items' paths, oldest first.
     QStringList items() const;
     std::optional<SpoolItem> read(const QString &path, QString *error) const;
-    // Notes that the item's protocol is archived as item.entry.archiveFile.
+    // Notes that the item's protocol is archived as item.entry.archiveFile;
+    // in memory only, for this run, when the spool does not take it.
     bool markLogging(SpoolItem &item, QString *error);
-    // Notes that the item's protocol may be archived although it is not marked.
-    void noteMayBeArchived(const SpoolItem &item);
     // Removes the item and the receiving file it came from.
     bool remove(const SpoolItem &item, QString *error);
     // Keeps the text of a protocol that no protocol file can hold, as
@@ -100,5 +99,6 @@ private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     qint64 m_next = 1;
-    QSet<QString> m_mayBeArchived; // item paths
+    QSet<QString> m_leftByEarlierRun; // item paths
+    QHash<QString, SpoolItem> m_marksInMemory; // by item path
 };

@@ -68,6 +68,7 @@ private slots:
     void diesBetweenTwoSteps_data();
     void diesBetweenTwoSteps();
     void logRefusedAfterTheFile();
+    void sameTextTwiceInOneSecond_data();
     void sameTextTwiceInOneSecond();
     void unstorableTextIsKeptAndLogged();
 
@@ -365,20 +366,41 @@ void tst_Spool::logRefusedAfterTheFile()
     QVERIFY(m_spool->items().isEmpty());
 }
 
+void tst_Spool::sameTextTwiceInOneSecond_data()
+{
+    QTest::addColumn<bool>("leftByAnEarlierRun");
+    QTest::newRow("handed over as they come") << false;
+    // Both waited (the archive out of reach) when the run died: the first
+    // one's file is not taken for the second one's copy.
+    QTest::newRow("left by an earlier run") << true;
+}
+
 void tst_Spool::sameTextTwiceInOneSecond()
 {
+    QFETCH(bool, leftByAnEarlierRun);
     // A clock without a battery, the hour repeated in autumn: the same
     // protocol twice at one time stamp is two protocols, two files.
     const QDateTime end(QDate(2026, 10, 25), QTime(2, 30, 0));
+    QList<SpoolItem> items;
     QStringList names;
     for (int copy = 0; copy < 2; ++copy) {
         const auto received = receive(m_spool->nextReceivingPath(), { "", "Weld 1  12,5 kA" });
         QString error;
         std::optional<SpoolItem> item = m_spool->seal(*received, entryEndingAt(end), &error);
         QVERIFY2(item, qPrintable(error));
-        QCOMPARE(handOver(archive(), *m_spool, *item).status, HandOverResult::Status::Done);
+        items << *item;
         names << archiveFileName(end, Port, copy + 1);
     }
+    if (leftByAnEarlierRun) {
+        m_spool = std::make_unique<Spool>(m_dir->filePath(QStringLiteral("spool")));
+        QString error;
+        QVERIFY(m_spool->open(&error));
+        for (SpoolItem &item : items)
+            item = *m_spool->read(item.path, &error);
+    }
+    for (SpoolItem &item : items)
+        QCOMPARE(handOver(archive(), *m_spool, item).status, HandOverResult::Status::Done);
+
     QCOMPARE(QDir(archive()).entryList({ "*.qvl" }), names);
     const QByteArray log = contentOf(QDir(archive()).filePath(DownloadLogName));
     for (const QString &name : names)
