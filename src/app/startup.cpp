@@ -6,6 +6,7 @@
 #include "app/frmmain.h"
 #include "app/realdesktop.h"
 #include "app/singleinstance.h"
+#include "archive/pendingloglines.h"
 #include "base/apppaths.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
@@ -36,6 +37,7 @@ int Main(QApplication &application)
     }
 
     DocumentState::restoreWorkDir();
+    PendingLogLines::resume(); // lines a log did not take before this run ended
 
     // Files wait for the main window, which comes after the start-up windows.
     FileOpenRouter files([](CommandWindow &window, const QString &path) { OpenFileCommand(window, path); });

@@ -192,6 +192,19 @@ QByteArray downloadLogBody(const DownloadLogEntry &entry)
         QString::fromLatin1(entry.sha256) });
 }
 
+bool logHoldsEntry(QByteArrayView log, const DownloadLogEntry &entry)
+{
+    return log.contains('\n' + downloadLogBody(entry) + ',');
+}
+
+QByteArray downloadLogContent(const QString &folder)
+{
+    QFile log;
+    QString reason;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(DownloadLogName));
+    return openRegularFile(log, path, QIODevice::ReadOnly, reason) ? log.readAll() : QByteArray();
+}
+
 QByteArray downloadLogLine(const DownloadLogEntry &entry, QByteArrayView previousChain)
 {
     const QByteArray body = downloadLogBody(entry);

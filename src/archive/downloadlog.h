@@ -62,6 +62,11 @@ QByteArray unprotectedLogHeader();
 // ISO 8601 time with the offset from UTC, then the other fields up to the
 // file's hash: the bytes that the chain value covers.
 QByteArray downloadLogBody(const DownloadLogEntry &entry);
+// Whether a log's bytes hold a line of the entry: its fields up to the hash,
+// whatever chain value follows them.
+bool logHoldsEntry(QByteArrayView log, const DownloadLogEntry &entry);
+// The log of `folder` as it stands; empty when there is none or it is no regular file.
+QByteArray downloadLogContent(const QString &folder);
 // The whole line after a line whose chain value is `previousChain`; ends in CR LF.
 QByteArray downloadLogLine(const DownloadLogEntry &entry, QByteArrayView previousChain);
 

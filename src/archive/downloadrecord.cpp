@@ -1,6 +1,7 @@
 #include "archive/downloadrecord.h"
 
 #include "archive/archivesettings.h"
+#include "archive/pendingloglines.h"
 #include "archive/protocolarchive.h"
 #include "documents/workingfile.h"
 #include "i18n/stringtable.h"
@@ -84,9 +85,10 @@ QString keepDownloadRecord(const FinishedDownload &download)
         problems << archiveTrouble;
 
     QString reason;
-    if (!appendToDownloadLog(folder, entry, &reason))
-        problems << ResText(1158).arg(
-            fileAndReason(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), reason));
+    bool kept = false;
+    if (!PendingLogLines::append(folder, entry, &reason, &kept))
+        problems << ResText(kept ? 1303 : 1158)
+                        .arg(fileAndReason(QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), reason));
     if (!archiveTrouble.isEmpty())
         problems << ResText(1161);
     return problems.join(LineBreak + LineBreak);

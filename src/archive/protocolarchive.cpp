@@ -2,8 +2,11 @@
 
 #include "archive/archivechain.h"
 #include "archive/archivename.h"
-#include "documents/protocolfile.h"
+#include "archive/archivetemporary.h"
+#include "documents/disksync.h"
+#include "documents/movewithoutreplacing.h"
 #include "documents/protocolformat.h"
+#include "documents/writecompletely.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,20 +27,48 @@ ArchiveResult failure(ArchiveResult::Status status, const QString &path, const Q
     return result;
 }
 
-// Creates an empty file under the first free name, so that no other writer
-// can take it; the atomic writer then replaces this placeholder of our own.
-ArchiveResult claimName(const QDir &folder, const QDateTime &end, const QString &port)
+// The complete, read-only file under a temporary name of this process.
+ArchiveResult writeTemporary(const QString &folder, QByteArrayView bytes)
+{
+    for (;;) {
+        QFile file(newArchiveTemporaryPath(folder));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (file.exists())
+                continue; // drawn twice
+            return failure(ArchiveResult::Status::WriteFailed, folder, file.errorString());
+        }
+        // Not a failure where the file system keeps no modes (FAT, some
+        // shares): the hash in the log still shows any change.
+        if (!writeCompletely(file, bytes) || !syncToDisk(file)) {
+            const QString reason = file.errorString();
+            file.remove();
+            return failure(ArchiveResult::Status::WriteFailed, folder, reason);
+        }
+        file.setPermissions(ReadOnly);
+        ArchiveResult written;
+        written.path = file.fileName();
+        return written;
+    }
+}
+
+// Gives the temporary the first free name; an existing file is never replaced.
+ArchiveResult takeName(const QString &temporary, const QDir &folder, const QDateTime &end, const QString &port)
 {
     for (int counter = 1; counter <= MostNamesTried; ++counter) {
         const QString path = folder.filePath(archiveFileName(end, port, counter));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            ArchiveResult claimed;
-            claimed.path = path;
-            return claimed;
+        QString reason;
+        switch (moveWithoutReplacing(temporary, path, &reason)) {
+        case MoveResult::Moved: {
+            syncFolder(folder.path());
+            ArchiveResult archived;
+            archived.path = path;
+            return archived;
         }
-        if (!QFileInfo::exists(path))
-            return failure(ArchiveResult::Status::WriteFailed, path, file.errorString());
+        case MoveResult::NameTaken:
+            continue;
+        case MoveResult::Failed:
+            return failure(ArchiveResult::Status::WriteFailed, path, reason);
+        }
     }
     return failure(ArchiveResult::Status::WriteFailed, folder.filePath(archiveFileName(end, port, MostNamesTried)));
 }
@@ -54,17 +85,16 @@ ArchiveResult archiveProtocol(const QString &folder, QByteArrayView text, const 
         return result;
     }
 
-    ArchiveResult claimed = claimName(QDir(folder), end, port);
-    if (!claimed.ok())
-        return claimed;
-    const ProtocolFileResult written = ProtocolFile::writeStored(claimed.path, encoded.bytes);
-    if (!written.ok()) {
-        QFile::remove(claimed.path);
-        return failure(ArchiveResult::Status::WriteFailed, claimed.path, written.reason);
+    removeLeftoverTemporaries(folder);
+    const ArchiveResult written = writeTemporary(folder, encoded.bytes);
+    if (!written.ok())
+        return written;
+    ArchiveResult archived = takeName(written.path, QDir(folder), end, port);
+    if (!archived.ok()) {
+        QFile::setPermissions(written.path, ReadOnly | QFileDevice::WriteOwner);
+        QFile::remove(written.path);
+        return archived;
     }
-    // Not a failure where the file system keeps no modes (FAT, some shares):
-    // the hash in the log still shows any change.
-    QFile::setPermissions(claimed.path, ReadOnly);
-    claimed.sha256 = sha256Hex(encoded.bytes);
-    return claimed;
+    archived.sha256 = sha256Hex(encoded.bytes);
+    return archived;
 }

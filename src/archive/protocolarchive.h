@@ -1,10 +1,10 @@
 #pragma once
 // Keeps a downloaded protocol as a protocol file in the archive folder:
-//   working-file text -> line rule -> claim a free name -> the same atomic
-//   writer as Save (the file appears only complete, or not at all).
-// An existing file is never replaced: a taken name gets a counter. The file
-// is made read-only once written (mode 0444; the read-only attribute on
-// Windows), so that nothing changes it by mistake.
+//   working-file text -> line rule -> a temporary in the folder
+//   (archivetemporary.h), on the disk -> read-only (mode 0444; the read-only
+//   attribute on Windows) -> moved to the first free name in one step.
+// So the file appears under its name only complete and read-only, or not at
+// all. An existing file is never replaced: a taken name gets a counter.
 #include "documents/workingfile.h"
 
 #include <QDateTime>

@@ -32,29 +32,23 @@ bool holds(const QString &path, QByteArrayView bytes)
         && file.readAll() == bytes;
 }
 
+
 // The archived copy of a protocol that an earlier attempt wrote but could not
-// note in the spool; empty when there is none.
+// note in the spool: a file under its name (its end and port, any counter)
+// that holds exactly the bytes it would write, and that no line of the log
+// names (the same text may have come twice within one second).
 QString earlierCopy(const QString &folder, const DownloadLogEntry &entry, QByteArrayView stored)
 {
+    const QByteArray log = downloadLogContent(folder);
     for (int counter = 1; counter <= MostNamesTried; ++counter) {
         const QString name = archiveFileName(entry.end, entry.port, counter);
         const QString path = QDir(folder).filePath(name);
         if (!QFileInfo::exists(path))
             return {};
-        if (holds(path, stored))
+        if (holds(path, stored) && !log.contains(',' + name.toUtf8() + ','))
             return name;
     }
     return {};
-}
-
-// Whether downloads.csv holds the entry's line already: its fields up to the
-// hash, each line's chain value being the log's own.
-bool logHolds(const QString &folder, const DownloadLogEntry &entry)
-{
-    QFile log;
-    QString reason;
-    return openRegularFile(log, QDir(folder).filePath(QString::fromLatin1(DownloadLogName)), QIODevice::ReadOnly, reason)
-        && log.readAll().contains('\n' + downloadLogBody(entry) + ',');
 }
 
 // Archives the item's protocol, or finds the copy an earlier attempt made,
@@ -73,7 +67,8 @@ HandOverResult archive(const QString &folder, Spool &spool, SpoolItem &item)
         result.unstorable = *encoded.unstorable;
         return result;
     }
-    QString name = earlierCopy(folder, item.entry, encoded.bytes);
+    // Looked for only then: a protocol received twice in one second is two files.
+    QString name = item.mayBeArchived ? earlierCopy(folder, item.entry, encoded.bytes) : QString();
     if (name.isEmpty()) {
         const ArchiveResult archived = archiveProtocol(folder, item.text, item.entry.end, item.entry.port);
         if (!archived.ok()) {
@@ -100,10 +95,11 @@ HandOverResult handOver(const QString &archiveFolder, Spool &spool, SpoolItem &i
                 return result;
         }
         QString reason;
-        if (!spool.markLogging(item, &reason))
-            return failed(HandOverResult::Status::SpoolFailed, reason);
+        // A spool that cannot take the mark (a full disk) keeps it in memory
+        // instead: the line still goes, and a next attempt in this run knows.
+        spool.markLogging(item, &reason);
     }
-    if (!marked || !logHolds(archiveFolder, item.entry)) {
+    if (!marked || !logHoldsEntry(downloadLogContent(archiveFolder), item.entry)) {
         QString reason;
         if (!appendToDownloadLog(archiveFolder, item.entry, &reason)) {
             const QString log = QDir::toNativeSeparators(QDir(archiveFolder).filePath(DownloadLogName));

@@ -11,15 +11,20 @@
 //
 //   died after the file, before the mark: the item still waits; a file under
 //     its name (its end and port, any counter) that holds exactly the bytes
-//     it would write is its own, and is taken instead of writing another.
+//     it would write, and that no line of the log names, is its own, and is
+//     taken instead of writing another.
 //   died after the mark, before the line (or within it: the log never keeps
 //     half a line): marked, and the log has no line with its fields, so the
 //     line is written.
 //   died after the line, before the item went: marked, and the log has the
 //     line, so it is not written again.
 //
-// An item that is not marked never has its line in the log, so only marked
-// items need the log read.
+// Only for an item left by an earlier run (SpoolItem::mayBeArchived) is such
+// a file looked for; any other gets a file of its own, "_2" when the same
+// text came twice within one second. A mark the spool cannot take (a full
+// disk) is kept in memory and does not hold the item back: its line is
+// written all the same. (Should the station then die before the item goes,
+// the next run archives and logs it a second time: a copy too many, none lost.)
 #include "documents/workingfile.h"
 
 #include <QString>

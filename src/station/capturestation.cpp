@@ -1,10 +1,12 @@
 #include "station/capturestation.h"
 
+#include "archive/archivetemporary.h"
 #include "download/downloadworker.h"
 #include "station/archivehandover.h"
 #include "station/durablelinefile.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,8 +28,10 @@ CaptureStation::CaptureStation(const StationSettings &settings, QObject *parent)
 {
     m_portRetry.setInterval(PortRetryMs);
     m_spoolRetry.setInterval(SpoolRetryMs);
+    m_heldRetry.setInterval(DurableLineFile::RetryMs);
     connect(&m_portRetry, &QTimer::timeout, this, &CaptureStation::openPort);
     connect(&m_spoolRetry, &QTimer::timeout, this, &CaptureStation::moveSpool);
+    connect(&m_heldRetry, &QTimer::timeout, this, &CaptureStation::retryHeld);
 }
 
 CaptureStation::~CaptureStation()
@@ -44,7 +48,9 @@ bool CaptureStation::start()
         return false;
     }
     tell(StationEvent::Kind::Started, m_settings.port, m_spool.folder());
-    // A protocol that an earlier run could not finish goes first.
+    // What a run killed while archiving left behind goes, and a protocol
+    // that it could not finish goes first.
+    removeLeftoverTemporaries(m_settings.archiveFolder);
     m_spool.recoverInterrupted();
     moveSpool();
     // Told at once, not only with the first protocol: a share not mounted
@@ -65,6 +71,7 @@ void CaptureStation::stop()
     m_stopping = true;
     m_portRetry.stop();
     m_spoolRetry.stop();
+    m_heldRetry.stop();
     if (m_worker)
         m_worker->abort(); // sessionEnded() finishes
     else
@@ -125,12 +132,19 @@ void CaptureStation::sessionEnded()
 
     std::optional<SpoolItem> protocol;
     if (result.outcome == DownloadOutcome::Completed || result.outcome == DownloadOutcome::Broken)
-        protocol = keepProtocol(result, received->path());
+        protocol = keepProtocol(result, *received);
     if (gone)
         portLost(); // moves the spool with its line
     else
         moveSpool();
-    if (protocol && QFileInfo::exists(protocol->path)) {
+    if (protocol && isHeld(protocol->path)) {
+        StationEvent held;
+        held.kind = StationEvent::Kind::HeldInMemory;
+        held.bytes = protocol->entry.bytesReceived;
+        held.lines = protocol->entry.lines;
+        held.detail = m_heldReason;
+        emit event(held);
+    } else if (protocol && QFileInfo::exists(protocol->path)) {
         StationEvent spooled;
         spooled.kind = StationEvent::Kind::Spooled;
         spooled.outcome = protocol->entry.outcome;
@@ -142,7 +156,7 @@ void CaptureStation::sessionEnded()
         finish();
 }
 
-std::optional<SpoolItem> CaptureStation::keepProtocol(const DownloadResult &result, const QString &receivingPath)
+std::optional<SpoolItem> CaptureStation::keepProtocol(const DownloadResult &result, const DurableLineFile &received)
 {
     DownloadLogEntry entry;
     entry.end = QDateTime::currentDateTime();
@@ -150,11 +164,45 @@ std::optional<SpoolItem> CaptureStation::keepProtocol(const DownloadResult &resu
     entry.parameters = m_settings.parameters;
     entry.outcome = protocolOutcome(result);
     entry.bytesReceived = result.bytesReceived;
-    QString reason;
-    std::optional<SpoolItem> item = m_spool.seal(receivingPath, entry, &reason);
-    if (!item)
-        tell(StationEvent::Kind::SpoolFailed, reason);
+    // Every line is in memory as well: the spool refusing some loses none.
+    if (!received.failure().isEmpty())
+        tell(StationEvent::Kind::SpoolFailed, received.failure());
+    SpoolItem item = m_spool.protocolItem(received, entry);
+    keep(item);
     return item;
+}
+
+bool CaptureStation::keep(SpoolItem item)
+{
+    if (m_spool.store(item, &m_heldReason))
+        return true;
+    m_held.append(item);
+    if (!m_stopping)
+        m_heldRetry.start();
+    return false;
+}
+
+void CaptureStation::keepHeld()
+{
+    while (!m_held.isEmpty()) {
+        if (!m_spool.store(m_held.first(), &m_heldReason))
+            return;
+        m_held.removeFirst();
+    }
+    m_heldRetry.stop();
+}
+
+void CaptureStation::retryHeld()
+{
+    if (m_archiveReachable)
+        moveSpool(); // straight into the archive folder, should the spool still refuse
+    else
+        keepHeld();
+}
+
+bool CaptureStation::isHeld(const QString &path) const
+{
+    return std::any_of(m_held.cbegin(), m_held.cend(), [&path](const SpoolItem &item) { return item.path == path; });
 }
 
 void CaptureStation::portLost()
@@ -176,23 +224,31 @@ void CaptureStation::logPortState(LoggedOutcome outcome)
     entry.port = m_settings.port;
     entry.parameters = m_settings.parameters;
     entry.outcome = outcome;
-    QString reason;
-    if (!m_spool.add(entry, &reason))
-        tell(StationEvent::Kind::SpoolFailed, reason);
+    if (!keep(m_spool.logItem(entry)))
+        tell(StationEvent::Kind::SpoolFailed, m_heldReason);
     moveSpool();
 }
 
 void CaptureStation::moveSpool()
 {
-    const QStringList paths = m_spool.items();
-    for (const QString &path : paths) {
+    keepHeld();
+    // The spool's items and those held in memory, by their numbers: oldest first.
+    QStringList paths = m_spool.items();
+    for (const SpoolItem &held : std::as_const(m_held))
+        paths << held.path;
+    std::sort(paths.begin(), paths.end());
+    for (const QString &path : std::as_const(paths)) {
+        const auto heldAt = std::find_if(m_held.begin(), m_held.end(), [&path](const SpoolItem &held) { return held.path == path; });
+        const bool held = heldAt != m_held.end();
         QString reason;
-        std::optional<SpoolItem> item = m_spool.read(path, &reason);
+        std::optional<SpoolItem> item = held ? std::optional<SpoolItem>(*heldAt) : m_spool.read(path, &reason);
         if (!item) {
             tell(StationEvent::Kind::SpoolFailed, reason);
             continue;
         }
         const HandOverResult result = handOver(m_settings.archiveFolder, m_spool, *item);
+        if (held && result.status != HandOverResult::Status::Done)
+            *heldAt = *item; // with the steps it got through
         if (result.status == HandOverResult::Status::SpoolFailed) {
             tell(StationEvent::Kind::SpoolFailed, result.reason);
             return;
@@ -206,6 +262,8 @@ void CaptureStation::moveSpool()
                 m_spoolRetry.start();
             return;
         }
+        if (held)
+            m_held.erase(heldAt);
         if (!m_archiveReachable) {
             m_archiveReachable = true;
             tell(StationEvent::Kind::ArchiveReachable);
@@ -226,6 +284,8 @@ void CaptureStation::moveSpool()
         emit event(archived);
     }
     m_spoolRetry.stop();
+    if (m_held.isEmpty())
+        m_heldRetry.stop();
 }
 
 void CaptureStation::tell(StationEvent::Kind kind, const QString &detail, const QString &file)
@@ -239,6 +299,20 @@ void CaptureStation::tell(StationEvent::Kind kind, const QString &detail, const 
 
 void CaptureStation::finish()
 {
+    if (!m_held.isEmpty())
+        moveSpool(); // a last try
+    // Neither folder took them: what the spool holds of a protocol (its
+    // receiving file) is archived at the next start, as "interrupted".
+    for (const SpoolItem &lost : std::as_const(m_held)) {
+        StationEvent told;
+        told.kind = StationEvent::Kind::NotKept;
+        told.outcome = lost.entry.outcome;
+        told.bytes = lost.entry.bytesReceived;
+        told.lines = lost.entry.lines;
+        told.detail = m_heldReason;
+        told.file = lost.hasText ? QString() : outcomeName(lost.entry.outcome);
+        emit event(told);
+    }
     CloseComPort(m_port);
     m_port = InvalidPortHandle;
     tell(StationEvent::Kind::Stopped);

@@ -10,6 +10,9 @@
 // A port that goes (an unplugged adapter, a dead line) or that another
 // program holds is tried again every second; an archive folder out of reach
 // is tried again every 10 s, the protocols waiting in the spool meanwhile.
+// What the spool cannot take (a full disk) is held in memory, in its place
+// in the order, and tried every second: into the spool, or straight into
+// the archive folder.
 // Each change of state is told once, as a StationEvent, and the port's
 // changes get their lines in the log (through the spool, in order).
 //
@@ -63,7 +66,12 @@ private:
     void openPort();
     void startSession();
     void sessionEnded();
-    std::optional<SpoolItem> keepProtocol(const DownloadResult &result, const QString &receivingPath);
+    std::optional<SpoolItem> keepProtocol(const DownloadResult &result, const DurableLineFile &received);
+    // Into the spool, else held in memory; false when held.
+    bool keep(SpoolItem item);
+    void keepHeld();
+    void retryHeld();
+    bool isHeld(const QString &path) const;
     void portLost();
     void logPortState(LoggedOutcome outcome);
     void moveSpool();
@@ -78,6 +86,9 @@ private:
     std::unique_ptr<DownloadWorker> m_worker;
     QTimer m_portRetry;
     QTimer m_spoolRetry;
+    QList<SpoolItem> m_held; // what the spool did not take, oldest first
+    QString m_heldReason;
+    QTimer m_heldRetry;
     bool m_archiveReachable = true;
     bool m_stopping = false;
 };

@@ -1,39 +1,9 @@
 #include "station/durablelinefile.h"
 
+#include "documents/disksync.h"
 #include "documents/writecompletely.h"
 
 #include <QFileInfo>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return ::_commit(file.handle()) == 0;
-#else
-    return ::fdatasync(file.handle()) == 0;
-#endif
-}
-
-bool syncFolder(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(folder); // NTFS keeps its directory entries with the file's own flush
-    return true;
-#else
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-#endif
-}
 
 DurableLineFile::DurableLineFile(const QString &path, const QByteArray &header)
     : m_file(path)
@@ -58,28 +28,44 @@ qint64 DurableLineFile::writeData(const char *data, qint64 size)
     // Lines hold neither CR nor LF: a CR LF at the end closes one.
     if (!m_line.endsWith("\r\n"))
         return size;
-    return writeLine() ? size : -1;
+    m_text += m_line;
+    m_line.clear();
+    // A disk that refused is asked again only after a while: each try
+    // writes all that it lacks.
+    if (!m_sinceRefused.isValid() || m_sinceRefused.hasExpired(RetryMs))
+        writeHeldBack();
+    return size;
 }
 
 bool DurableLineFile::create()
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        setErrorString(m_file.errorString());
+        m_failure = m_file.errorString();
         return false;
     }
-    m_line.prepend(m_header);
     // The new name must survive a power cut as well as the lines.
     syncFolder(QFileInfo(m_file.fileName()).absolutePath());
     return true;
 }
 
-bool DurableLineFile::writeLine()
+bool DurableLineFile::writeHeldBack()
 {
-    if (!m_file.isOpen() && !create())
+    if (!holdsBack())
+        return true;
+    if (!m_file.isOpen() && !create()) {
+        m_sinceRefused.start();
         return false;
-    const bool written = writeCompletely(m_file, m_line) && syncToDisk(m_file);
-    m_line.clear();
-    if (!written)
-        setErrorString(m_file.errorString());
-    return written;
+    }
+    const QByteArray lines = m_text.sliced(m_written);
+    const QByteArray bytes = m_fileSize == 0 ? m_header + lines : lines;
+    if (writeCompletely(m_file, bytes) && syncToDisk(m_file)) {
+        m_fileSize += bytes.size();
+        m_written = m_text.size();
+        m_sinceRefused.invalidate();
+        return true;
+    }
+    m_failure = m_file.errorString();
+    m_file.resize(m_fileSize); // whole lines only, for a run after this one
+    m_sinceRefused.start();
+    return false;
 }

@@ -1,6 +1,8 @@
 #include "station/spool.h"
 
 #include "archive/archivename.h"
+#include "archive/logentryjson.h"
+#include "documents/disksync.h"
 #include "documents/workingfile.h"
 #include "documents/writecompletely.h"
 #include "station/durablelinefile.h"
@@ -53,22 +55,6 @@ std::optional<Parts> readParts(const QString &path, QString *error)
     return Parts { header.object(), bytes.mid(end + 1) };
 }
 
-// Times keep their offset and milliseconds, so that the log line and the
-// archive name come out as they would have at once.
-QString timeText(const QDateTime &time)
-{
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
-std::optional<LoggedOutcome> outcomeNamed(const QString &name)
-{
-    for (int value = int(LoggedOutcome::Completed); value <= int(LoggedOutcome::PortBack); ++value) {
-        if (outcomeName(LoggedOutcome(value)) == name)
-            return LoggedOutcome(value);
-    }
-    return std::nullopt;
-}
-
 QByteArray headerLine(const QJsonObject &header)
 {
     return QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
@@ -114,6 +100,9 @@ bool Spool::open(QString *error)
     const QStringList names = QDir(m_folder).entryList(QDir::Files);
     for (const QString &name : names)
         m_next = qMax(m_next, numberOf(name) + 1);
+    // The items of an earlier run may be archived already (see archivehandover.h).
+    const QStringList left = items();
+    m_leftByEarlierRun = QSet<QString>(left.cbegin(), left.cend());
     return true;
 }
 
@@ -137,21 +126,10 @@ QByteArray Spool::receivingHeader(const QString &port, const QString &parameters
 
 bool Spool::writeItem(const QString &path, const SpoolItem &item, QString *error)
 {
-    const DownloadLogEntry &entry = item.entry;
-    QJsonObject header {
-        { QStringLiteral("end"), timeText(entry.end) },
-        { QStringLiteral("port"), entry.port },
-        { QStringLiteral("parameters"), entry.parameters },
-        { QStringLiteral("outcome"), outcomeName(entry.outcome) },
-        { QStringLiteral("bytes"), entry.bytesReceived },
-        { QStringLiteral("lines"), entry.lines },
-        { QStringLiteral("text"), item.hasText },
-    };
-    if (item.stage == SpoolItem::Stage::Logging) {
+    QJsonObject header = logEntryToJson(item.entry);
+    header.insert(QStringLiteral("text"), item.hasText);
+    if (item.stage == SpoolItem::Stage::Logging)
         header.insert(QStringLiteral("stage"), QStringLiteral("logging"));
-        header.insert(QStringLiteral("archiveFile"), entry.archiveFile);
-        header.insert(QStringLiteral("sha256"), QString::fromLatin1(entry.sha256));
-    }
     const QByteArray text = item.stage == SpoolItem::Stage::Waiting ? item.text : QByteArray();
     // Unbuffered, so that a full disk shows as a failed write, not as a
     // commit that says nothing (see writecompletely.h).
@@ -166,32 +144,52 @@ bool Spool::writeItem(const QString &path, const SpoolItem &item, QString *error
     return true;
 }
 
-std::optional<SpoolItem> Spool::seal(const QString &receivingPath, DownloadLogEntry entry, QString *error)
+SpoolItem Spool::protocolItem(const DurableLineFile &received, DownloadLogEntry entry) const
 {
     SpoolItem item;
     item.hasText = true;
-    if (QFileInfo::exists(receivingPath)) {
-        const std::optional<Parts> received = readParts(receivingPath, error);
-        if (!received)
-            return std::nullopt;
-        item.text = received->body;
-    }
+    item.text = received.text();
     entry.lines = countLines(item.text);
     item.entry = entry;
-    item.path = pathOf(numberOf(QFileInfo(receivingPath).fileName()), ItemSuffix);
+    item.path = pathOf(numberOf(QFileInfo(received.path()).fileName()), ItemSuffix);
+    // A file that was there before is not ours to remove.
+    if (received.created())
+        item.receivingPath = received.path();
+    return item;
+}
+
+SpoolItem Spool::logItem(const DownloadLogEntry &entry)
+{
+    SpoolItem item;
+    item.entry = entry;
+    item.path = pathOf(m_next++, ItemSuffix);
+    return item;
+}
+
+bool Spool::store(SpoolItem &item, QString *error)
+{
     if (!writeItem(item.path, item, error))
-        return std::nullopt;
+        return false;
+    m_marksInMemory.remove(item.path);
     // Should this removal be lost, the item of the same number tells that
     // the protocol was sealed already.
-    removeFile(receivingPath, error);
+    if (!item.receivingPath.isEmpty() && removeFile(item.receivingPath, error))
+        item.receivingPath.clear();
+    return true;
+}
+
+std::optional<SpoolItem> Spool::seal(const DurableLineFile &received, const DownloadLogEntry &entry, QString *error)
+{
+    SpoolItem item = protocolItem(received, entry);
+    if (!store(item, error))
+        return std::nullopt;
     return item;
 }
 
 bool Spool::add(const DownloadLogEntry &entry, QString *error)
 {
-    SpoolItem item;
-    item.entry = entry;
-    return writeItem(pathOf(m_next++, ItemSuffix), item, error);
+    SpoolItem item = logItem(entry);
+    return store(item, error);
 }
 
 void Spool::recoverInterrupted()
@@ -222,8 +220,11 @@ void Spool::recoverInterrupted()
         // What reached the disk: the bytes of the lines, as they would be archived.
         item.entry.bytesReceived = item.text.size();
         item.entry.lines = countLines(item.text);
-        if (writeItem(pathOf(number, ItemSuffix), item, &error))
+        item.path = pathOf(number, ItemSuffix);
+        if (writeItem(item.path, item, &error)) {
             removeFile(path, &error);
+            m_leftByEarlierRun.insert(item.path);
+        }
     }
 }
 
@@ -241,43 +242,49 @@ QStringList Spool::items() const
 
 std::optional<SpoolItem> Spool::read(const QString &path, QString *error) const
 {
+    if (const auto marked = m_marksInMemory.constFind(path); marked != m_marksInMemory.cend())
+        return *marked;
     const std::optional<Parts> parts = readParts(path, error);
     if (!parts)
         return std::nullopt;
     const QJsonObject &header = parts->header;
-    const std::optional<LoggedOutcome> outcome = outcomeNamed(header.value(QStringLiteral("outcome")).toString());
-    const QDateTime end = QDateTime::fromString(header.value(QStringLiteral("end")).toString(), Qt::ISODateWithMs);
-    if (!outcome || !end.isValid()) {
+    const std::optional<DownloadLogEntry> entry = logEntryFromJson(header);
+    if (!entry) {
         *error = QStringLiteral("%1: the header cannot be read").arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     SpoolItem item;
     item.path = path;
-    item.entry.end = end;
-    item.entry.port = header.value(QStringLiteral("port")).toString();
-    item.entry.parameters = header.value(QStringLiteral("parameters")).toString();
-    item.entry.outcome = *outcome;
-    item.entry.bytesReceived = header.value(QStringLiteral("bytes")).toInteger();
-    item.entry.lines = header.value(QStringLiteral("lines")).toInteger();
-    item.entry.archiveFile = header.value(QStringLiteral("archiveFile")).toString();
-    item.entry.sha256 = header.value(QStringLiteral("sha256")).toString().toLatin1();
+    item.entry = *entry;
     item.hasText = header.value(QStringLiteral("text")).toBool();
     item.stage = header.value(QStringLiteral("stage")).toString() == QLatin1String("logging")
         ? SpoolItem::Stage::Logging
         : SpoolItem::Stage::Waiting;
     item.text = parts->body;
+    item.mayBeArchived = m_leftByEarlierRun.contains(path);
     return item;
 }
 
 bool Spool::markLogging(SpoolItem &item, QString *error)
 {
     item.stage = SpoolItem::Stage::Logging;
-    return writeItem(item.path, item, error);
+    if (writeItem(item.path, item, error))
+        return true;
+    SpoolItem marked = item;
+    marked.text.clear();
+    m_marksInMemory.insert(item.path, marked);
+    return false;
 }
 
 bool Spool::remove(const SpoolItem &item, QString *error)
 {
-    return removeFile(item.path, error);
+    if (!item.receivingPath.isEmpty() && !removeFile(item.receivingPath, error))
+        return false;
+    if (!removeFile(item.path, error))
+        return false;
+    m_marksInMemory.remove(item.path);
+    m_leftByEarlierRun.remove(item.path);
+    return true;
 }
 
 QString Spool::keepAsText(const SpoolItem &item, QString *error)

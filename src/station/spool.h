@@ -17,12 +17,15 @@
 #include "archive/downloadlog.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class DurableLineFile;
 class QLockFile;
 
 struct SpoolItem
@@ -36,6 +39,10 @@ struct SpoolItem
     bool hasText = false; // a protocol, not only a line for the log
     QByteArray text; // the protocol as the working file holds it; dropped once Logging
     Stage stage = Stage::Waiting;
+    // The receiving file the protocol came in through, while it may be there.
+    QString receivingPath;
+    // Left by an earlier run, which may have archived it without noting it.
+    bool mayBeArchived = false;
 };
 
 class Spool
@@ -56,10 +63,18 @@ public:
     QString nextReceivingPath();
     static QByteArray receivingHeader(const QString &port, const QString &parameters);
 
-    // The protocol that came in at receivingPath (no file there: no line
-    // came) becomes an item with the entry, whose lines are counted here.
-    std::optional<SpoolItem> seal(const QString &receivingPath, DownloadLogEntry entry, QString *error);
-    // A line for the log without a protocol.
+    // The protocol that came in through `received` as the item of its
+    // number, with the entry, whose lines are counted here. Not in the
+    // spool yet: store() puts it there.
+    SpoolItem protocolItem(const DurableLineFile &received, DownloadLogEntry entry) const;
+    // A line for the log without a protocol, under the next number; not in the spool yet.
+    SpoolItem logItem(const DownloadLogEntry &entry);
+    // Writes the item into the spool, and removes the receiving file it
+    // replaces. False with the reason: the item is then only in memory.
+    bool store(SpoolItem &item, QString *error);
+    // protocolItem() stored; nothing, with the reason, when the spool did not take it.
+    std::optional<SpoolItem> seal(const DurableLineFile &received, const DownloadLogEntry &entry, QString *error);
+    // logItem() stored.
     bool add(const DownloadLogEntry &entry, QString *error);
     // Receiving files left by a run that ended without a stop become items
     // with the outcome "interrupted", ended when their last line came.
@@ -68,8 +83,10 @@ public:
     // The items' paths, oldest first.
     QStringList items() const;
     std::optional<SpoolItem> read(const QString &path, QString *error) const;
-    // Notes that the item's protocol is archived as item.entry.archiveFile.
+    // Notes that the item's protocol is archived as item.entry.archiveFile;
+    // in memory only, for this run, when the spool does not take it.
     bool markLogging(SpoolItem &item, QString *error);
+    // Removes the item and the receiving file it came from.
     bool remove(const SpoolItem &item, QString *error);
     // Keeps the text of a protocol that no protocol file can hold, as
     // plain text in the folder "unstorable"; its path, or empty.
@@ -82,4 +99,6 @@ private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     qint64 m_next = 1;
+    QSet<QString> m_leftByEarlierRun; // item paths
+    QHash<QString, SpoolItem> m_marksInMemory; // by item path
 };

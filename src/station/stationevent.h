@@ -15,6 +15,8 @@ struct StationEvent
         Archived, // a protocol is in the archive as `file` (outcome, bytes, lines)
         KeptAsText, // no protocol file can hold it: `file` has its text, `position` the character
         Spooled, // the archive did not take a new protocol: it waits in the spool (bytes, lines)
+        HeldInMemory, // neither the spool nor the archive took a new protocol (bytes, lines; detail: why)
+        NotKept, // stopped while held in memory: a protocol (bytes, lines), or a log line (file: its outcome); detail: why
         ArchiveUnreachable, // detail: why; file: the spool folder
         ArchiveReachable,
         PortLost, // detail: the port

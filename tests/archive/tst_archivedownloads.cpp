@@ -4,6 +4,7 @@
 #include "app/frmmain.h"
 #include "archive/archivesettings.h"
 #include "archive/frmarchive.h"
+#include "archive/pendingloglines.h"
 #include "base/apppaths.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
@@ -29,11 +30,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 const QByteArray Protocol = "Weld 1\r\nWeld 2 \xb5s\r\n";
@@ -122,6 +129,7 @@ private slots:
     void readOnlyFolderLosesNothing_data();
     void readOnlyFolderLosesNothing();
     void twoDownloadsInTheSameSecond();
+    void logLineKeptWhileTheLogIsLocked();
     void archiveOffWritesNothing();
 
 private:
@@ -145,6 +153,7 @@ void tst_ArchiveDownloads::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     setArchiveFolder(m_folder->path());
+    QDir(PendingLogLines::folder()).removeRecursively(); // lines kept for an earlier case's folder
     appState().WorkDir = QStringLiteral("/home/welder/protocols/");
     AppPaths::setWorkingDirForTesting(TestEnvironment::root() + QStringLiteral("/work"));
     m_window = std::make_unique<frmMain>();
@@ -411,6 +420,49 @@ void tst_ArchiveDownloads::twoDownloadsInTheSameSecond()
     QCOMPARE(log.size(), 2);
     QCOMPARE(log[0].last(), archived[0]);
     QCOMPARE(log[1].last(), archived[1]);
+}
+
+void tst_ArchiveDownloads::logLineKeptWhileTheLogIsLocked()
+{
+    // Other writers hold the log's lock for longer than the wait: the lock
+    // stays fresh, so it is not taken for one left behind.
+    const QString lockPath = folderFile(QString::fromLatin1(DownloadLogLockName));
+    auto other = std::make_unique<QLockFile>(lockPath);
+    QVERIFY(other->tryLock(0));
+    std::atomic_bool released = false;
+    std::thread keepFresh([&] {
+        while (!released) {
+            ::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), nullptr, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    Controller controller({ .protocol = Protocol, .repeat = true });
+    QVERIFY2(controller.isReady(), "no pseudo-terminal");
+    m_hooks.clock = QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33));
+
+    DownloadCommand(*m_window, m_hooks);
+    released = true;
+    keepFresh.join();
+    other.reset();
+
+    const QString stem = QStringLiteral("2026-12-13_14-05-33_") + controller.port().mid(1).replace('/', '_');
+    QCOMPARE(m_hooks.warnings,
+        QStringList { ResText(1303).arg(QDir::toNativeSeparators(folderFile("downloads.csv")) + "\r\n" + ResText(1237)) });
+    QCOMPARE(folderFiles(), QStringList { stem + ".qvl" });
+    QCOMPARE(QDir(PendingLogLines::folder()).entryList({ "*.json" }, QDir::Files).size(), 1);
+
+    // The next download writes the waiting line first, then its own.
+    appState().DataUnsaved = FlagFalse;
+    m_hooks.clock = m_hooks.clock.addSecs(60);
+    DownloadCommand(*m_window, m_hooks);
+    QCOMPARE(m_hooks.warnings.size(), 1);
+    const QList<QStringList> log = logLines();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].first(), QStringLiteral("2026-12-13T14:05:33") + log[0].first().mid(19));
+    QCOMPARE(log[0].last(), stem + ".qvl");
+    QCOMPARE(log[1].last(), QStringLiteral("2026-12-13_14-06-33_") + stem.mid(20) + ".qvl");
+    QVERIFY(QDir(PendingLogLines::folder()).entryList({ "*.json" }, QDir::Files).isEmpty());
+    QCOMPARE(PendingLogLines::writePending(), 0);
 }
 
 void tst_ArchiveDownloads::archiveOffWritesNothing()

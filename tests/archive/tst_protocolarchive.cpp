@@ -1,3 +1,4 @@
+#include "archive/archivename.h"
 #include "archive/protocolarchive.h"
 #include "common/sampleprotocols.h"
 #include "common/testenv.h"
@@ -8,6 +9,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,6 +112,37 @@ private slots:
         QCOMPARE(modeOf(second.path), 0444);
         QCOMPARE(contentOf(first.path), stored);
         QCOMPARE(modeOf(first.path), 0444);
+    }
+
+    // What a killed writer left (archivetemporary.h) goes with the next
+    // copy; a living writer's stays.
+    void leftoverTemporariesRemoved()
+    {
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted(60000));
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished(60000));
+        const QString host = fileNamePart(QSysInfo::machineHostName());
+        const auto temporary = [&](const QString &computer, qint64 pid, const char *random) {
+            return QStringLiteral(".archiving-%1-%2-%3").arg(computer).arg(pid).arg(QLatin1String(random));
+        };
+        const QString dead = temporary(host, endedPid, "0000000a");
+        const QString living = temporary(host, QCoreApplication::applicationPid(), "0000000b");
+        const QString elsewhereNow = temporary(QStringLiteral("other-pc"), 1, "0000000c");
+        const QString elsewhereLongAgo = temporary(QStringLiteral("other-pc"), 1, "0000000d");
+        for (const QString &name : { dead, living, elsewhereNow, elsewhereLongAgo })
+            put(m_dir->filePath(name), "part of a protocol");
+        QFile old(m_dir->filePath(elsewhereLongAgo));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime));
+        old.close();
+
+        const ArchiveResult result = archiveProtocol(m_dir->path(), Text, End, QStringLiteral("COM1"));
+        QVERIFY2(result.ok(), qPrintable(result.reason));
+        QStringList kept { living, elsewhereNow, "2026-12-13_14-05-33_COM1.qvl" };
+        kept.sort();
+        QCOMPARE(files(), kept);
     }
 
 private:

@@ -2,6 +2,9 @@
 // over one protocol file, by the Save command's code, and is killed at several
 // moments. The file must then hold one whole protocol, the one before or the
 // one being saved, never a part; nothing left behind may pass for a protocol.
+// The same for archiving: every archived file is whole and read-only, and
+// what a killed writer left is gone once the next one archives.
+#include "archive/protocolarchive.h"
 #include "common/testenv.h"
 #include "documents/protocolformat.h"
 #include "faults/largeprotocol.h"
@@ -35,6 +38,10 @@ public:
     SaveHelper(const QString &target, const QString &workDir)
     {
         m_process.start(QStringLiteral(ORLO_SAVE_HELPER), { target, workDir });
+    }
+    explicit SaveHelper(const QString &archiveFolder)
+    {
+        m_process.start(QStringLiteral(ORLO_ARCHIVE_HELPER), { archiveFolder });
     }
     ~SaveHelper() { kill(); }
 
@@ -73,15 +80,16 @@ struct HelperLog
     int lastStarted = -1;
     bool lastFinished = false;
 
-    explicit HelperLog(const QByteArray &output)
+    explicit HelperLog(const QByteArray &output, const QString &started = QStringLiteral("saving"),
+        const QString &finished = QStringLiteral("saved"))
     {
-        static const QRegularExpression line(
-            QStringLiteral("^(saving|saved) (\\d+)$"), QRegularExpression::MultilineOption);
+        const QRegularExpression line(
+            QStringLiteral("^(%1|%2) (\\d+)$").arg(started, finished), QRegularExpression::MultilineOption);
         auto matches = line.globalMatch(QString::fromLatin1(output));
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             lastStarted = match.captured(2).toInt();
-            lastFinished = match.captured(1) == QStringLiteral("saved");
+            lastFinished = match.captured(1) == finished;
         }
     }
 };
@@ -96,6 +104,8 @@ private slots:
 
     void killedMidSave_data();
     void killedMidSave();
+    void killedMidArchiving_data();
+    void killedMidArchiving();
 
 private:
     // The protocol file after save `save` of the helper; -1: before the first.
@@ -103,7 +113,10 @@ private:
     QString describe(const QByteArray &content) const;
 
     QByteArray m_saved[2];
+    int m_saveKills = 0;
     int m_killedWhileSaving = 0;
+    int m_archivingKills = 0;
+    int m_killedWhileArchiving = 0;
 };
 
 void tst_KilledSave::initTestCase()
@@ -119,7 +132,8 @@ void tst_KilledSave::initTestCase()
 void tst_KilledSave::cleanupTestCase()
 {
     // The point of it all: some kill must have come while the file was being saved.
-    QVERIFY2(m_killedWhileSaving > 0, "every kill came between two saves");
+    QVERIFY2(m_saveKills == 0 || m_killedWhileSaving > 0, "every kill came between two saves");
+    QVERIFY2(m_archivingKills == 0 || m_killedWhileArchiving > 0, "every kill came between two archive copies");
 }
 
 QString tst_KilledSave::describe(const QByteArray &content) const
@@ -167,6 +181,7 @@ void tst_KilledSave::killedMidSave()
     }
     QTest::qSleep(int(saveTime * moment));
     QVERIFY(helper.kill());
+    ++m_saveKills;
 
     const HelperLog log(helper.output());
     QVERIFY(log.lastStarted >= save);
@@ -186,6 +201,52 @@ void tst_KilledSave::killedMidSave()
         qInfo() << "left beside the protocol file:" << left;
     for (const QString &name : left)
         QVERIFY2(!QDir::match(QStringLiteral("*.qvl"), name), qPrintable(name));
+}
+
+void tst_KilledSave::killedMidArchiving_data()
+{
+    QTest::addColumn<double>("moment"); // as a part of the time the first copy took
+    for (double moment : { 0.0, 0.1, 0.3, 0.5, 0.7, 0.9 })
+        QTest::addRow("second copy, %d %% in", int(moment * 100)) << moment;
+}
+
+void tst_KilledSave::killedMidArchiving()
+{
+    QFETCH(double, moment);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SaveHelper helper(dir.path());
+    QVERIFY2(helper.waitForLine("archiving 0"), helper.errors().constData());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY2(helper.waitForLine("archived 0"), helper.errors().constData());
+    const qint64 copyTime = clock.elapsed();
+    QVERIFY2(helper.waitForLine("archiving 1"), helper.errors().constData());
+    QTest::qSleep(int(copyTime * moment));
+    QVERIFY(helper.kill());
+    ++m_archivingKills;
+    const HelperLog log(helper.output(), QStringLiteral("archiving"), QStringLiteral("archived"));
+    if (!log.lastFinished)
+        ++m_killedWhileArchiving;
+
+    // Under an archive name only whole copies, each read-only: no empty
+    // placeholder, no file that can still be written.
+    const QStringList archived = QDir(dir.path()).entryList({ QStringLiteral("*.qvl") }, QDir::Files, QDir::Name);
+    QVERIFY(archived.size() >= log.lastStarted);
+    for (const QString &name : archived) {
+        const QString path = dir.filePath(name);
+        const QByteArray content = contentOf(path);
+        QVERIFY2(content == m_saved[0] || content == m_saved[1], qPrintable(name + QLatin1Char(' ') + describe(content)));
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+    }
+
+    // The next writer finds what the killed one left, and removes it.
+    QVERIFY(archiveProtocol(dir.path(), "\r\nWeld 1\r\n", QDateTime::currentDateTime(), QStringLiteral("COM1")).ok());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : left)
+        QVERIFY2(QDir::match(QStringLiteral("*.qvl"), name), qPrintable(name));
+    QCOMPARE(left.size(), archived.size() + 1);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_KilledSave)

@@ -2,7 +2,8 @@
 // in the middle of a protocol and plugged back (a symbolic link re-pointed
 // to a new pseudo-terminal), a port another process holds, an archive folder
 // that cannot be written, a stop and a kill in the middle of a protocol, and
-// a journal that stops reading its lines.
+// a journal that stops reading its lines, an intermediate folder on a full
+// file system.
 // Every protocol must end up in the archive once, with its line in the log.
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
@@ -59,15 +60,44 @@ bool repoint(const QString &link, const QString &target)
     return QFile::link(target, fresh) && std::rename(qPrintable(fresh), qPrintable(link)) == 0;
 }
 
-// The lines of the receiving file in the spool, once there is one.
-QByteArray receivingFile(const QString &port)
+// The lines of the receiving file in the spool, once there is one; the
+// spool as `root` leads to it (another process's mounts).
+QByteArray receivingFile(const QString &port, const QString &root = {})
 {
-    const QDir spool(spoolFolderFor(port));
+    const QDir spool(root + spoolFolderFor(port));
     const QStringList names = spool.entryList({ QStringLiteral("*.rx") }, QDir::Files);
     if (names.size() != 1)
         return {};
     const QByteArray bytes = contentOf(spool.filePath(names.first()));
     return bytes.mid(bytes.indexOf('\n') + 1);
+}
+// The station in a mount namespace of its own, its intermediate folder a
+// file system of 64 KiB there; the test reaches it through /proc/<pid>/root.
+QStringList smallSpoolLauncher(const QString &spool)
+{
+    return { QStringLiteral("unshare"), QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+        QStringLiteral("mkdir -p \"$0\" && mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""), spool };
+}
+
+bool mountsOfItsOwn()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"),
+        { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$(mktemp -d)\"") });
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// Fills the file system that holds `folder`, with the file "filler".
+bool fill(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const QByteArray page(4096, 'x');
+    while (filler.write(page) == page.size()) { }
+    while (filler.write("x", 1) == 1) { }
+    return filler.size() > 0;
 }
 } // namespace
 
@@ -87,6 +117,8 @@ private slots:
     void stopDuringAProtocol();
     void killDuringAProtocolAndRestart();
     void outputGone();
+    void spoolOnAFullDisk_data();
+    void spoolOnAFullDisk();
 
 private:
     QStringList stationArguments(const QString &port) const
@@ -392,6 +424,70 @@ void tst_StationFaults::outputGone()
     QVERIFY(station.waitForFinished(HangMs));
     QCOMPARE(station.exitStatus(), QProcess::NormalExit);
     QCOMPARE(station.exitCode(), 0);
+}
+
+void tst_StationFaults::spoolOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("duringTheProtocol");
+    QTest::newRow("full before the protocol") << false;
+    QTest::newRow("full during the protocol, the archive folder away") << true;
+}
+
+void tst_StationFaults::spoolOnAFullDisk()
+{
+    QFETCH(bool, duringTheProtocol);
+    if (!mountsOfItsOwn())
+        QSKIP("no mount namespace of its own here (unshare -rm)");
+    const QByteArray protocol = weldLines(40);
+    SimulatedController controller({ .protocol = protocol, .bytesPerSecond = duringTheProtocol ? 500 : 0 });
+    QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
+    const QString away = m_archive + QStringLiteral(".away");
+    SerialHandle held = InvalidPortHandle;
+    if (duringTheProtocol) {
+        QVERIFY(QDir().rename(m_archive, away));
+        put(m_archive, "not a folder");
+    } else {
+        // The port held until the disk is full: no protocol before.
+        held = OpenComPort(controller.port(), QStringLiteral("19200,N,8,1"));
+        QVERIFY(held != InvalidPortHandle);
+    }
+    const QString spool = spoolFolderFor(controller.port());
+    StationProcess station(stationArguments(controller.port()), true, smallSpoolLauncher(spool));
+    QVERIFY2(station.waitForEvent(lead(1240), 60000), qPrintable(station.standardError()));
+    const QString root = QStringLiteral("/proc/%1/root").arg(station.pid());
+
+    if (duringTheProtocol) {
+        QTRY_VERIFY_WITH_TIMEOUT(receivingFile(controller.port(), root).count("\r\n") >= 4, 60000);
+        QVERIFY(fill(root + spool));
+        // Neither folder takes it: held in memory, told once.
+        QVERIFY(station.waitForEvent(lead(1300), 60000));
+        QVERIFY(QFile::remove(root + spool + QStringLiteral("/filler")));
+        // Into the spool once it takes it, while the archive is still away.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(root + spool).entryList({ "*.item" }, QDir::Files).size(), 1, 60000);
+        QVERIFY(QFile::remove(m_archive));
+        QVERIFY(QDir().rename(away, m_archive));
+        QVERIFY(station.waitForEvent(ResText(1250), 60000));
+    } else {
+        QVERIFY(station.waitForEvent(ResText(1252).arg(controller.port()), 60000));
+        QVERIFY(fill(root + spool));
+        CloseComPort(held);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(station.count(lead(1242).section(QLatin1Char(' '), 0, 0)) > 0
+            && !archivedFiles(m_archive).isEmpty() && logLines(m_archive).size() == (duringTheProtocol ? 1 : 3),
+        60000);
+
+    // Every line that came, in one file, logged as completed.
+    const QStringList files = archivedFiles(m_archive);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(archivedText(QDir(m_archive).filePath(files[0])), received(protocol));
+    const QStringList log = logLines(m_archive);
+    QCOMPARE(logOutcome(log.last()), QStringLiteral("completed"));
+    QCOMPARE(logArchiveFile(log.last()), files[0]);
+    QVERIFY2(log.last().contains(QStringLiteral(",%1,%2,").arg(protocol.size()).arg(41)), qPrintable(log.last()));
+    if (!duringTheProtocol)
+        QCOMPARE(logOutcome(log[1]), QStringLiteral("port back")); // held too, and in its place
+    QCOMPARE(station.count(ResText(1242).arg(files[0]).arg(protocol.size()).arg(41)), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(root + spool).entryList({ "*.item", "*.rx" }, QDir::Files).isEmpty(), 60000);
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_StationFaults)

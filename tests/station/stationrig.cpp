@@ -26,12 +26,16 @@ QString StationProcess::program()
     return qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-station");
 }
 
-StationProcess::StationProcess(const QStringList &arguments, bool english)
+StationProcess::StationProcess(const QStringList &arguments, bool english, const QStringList &launcher)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-    m_process.start(
-        program(), english ? QStringList { QStringLiteral("--lang"), QStringLiteral("en") } + arguments : arguments);
+    const QStringList command = QStringList { program() }
+        + (english ? QStringList { QStringLiteral("--lang"), QStringLiteral("en") } + arguments : arguments);
+    if (launcher.isEmpty())
+        m_process.start(command.first(), command.mid(1));
+    else
+        m_process.start(launcher.first(), launcher.mid(1) + command);
     m_process.waitForStarted(HangMs);
 }
 

@@ -11,6 +11,7 @@
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
 #include "documents/workingfile.h"
+#include "faults/filesizelimit.h"
 #include "station/archivehandover.h"
 #include "station/durablelinefile.h"
 #include "station/spool.h"
@@ -36,13 +37,15 @@ DownloadLogEntry entryEndingAt(const QDateTime &end, LoggedOutcome outcome = Log
     return entry;
 }
 
-// Lines as the download writes them, through the file the station gives it.
-void receive(const QString &path, const QList<QByteArray> &lines)
+// Lines as the download writes them, through the file the station gives it;
+// the file, to seal them from.
+std::unique_ptr<DurableLineFile> receive(const QString &path, const QList<QByteArray> &lines)
 {
-    DurableLineFile file(path, Spool::receivingHeader(Port, Parameters));
-    LineWriter writer(file);
+    auto file = std::make_unique<DurableLineFile>(path, Spool::receivingHeader(Port, Parameters));
+    LineWriter writer(*file);
     for (const QByteArray &line : lines)
-        QVERIFY(writer.writeLine(line));
+        writer.writeLine(line);
+    return file;
 }
 } // namespace
 
@@ -53,6 +56,7 @@ private slots:
     void init();
 
     void linesReachTheDiskOneByOne();
+    void linesHeldInMemoryWhileTheDiskRefuses();
     void pollingWithoutAProtocolLeavesNoFile();
     void sealedProtocolWaitsAsAnItem();
     void itemsKeepTheirOrderAcrossRuns();
@@ -64,6 +68,8 @@ private slots:
     void diesBetweenTwoSteps_data();
     void diesBetweenTwoSteps();
     void logRefusedAfterTheFile();
+    void sameTextTwiceInOneSecond_data();
+    void sameTextTwiceInOneSecond();
     void unstorableTextIsKeptAndLogged();
 
 private:
@@ -98,6 +104,41 @@ void tst_Spool::linesReachTheDiskOneByOne()
     QCOMPARE(contentOf(path), header + "\r\nWeld 1\r\nWeld 2\r\n");
 }
 
+void tst_Spool::linesHeldInMemoryWhileTheDiskRefuses()
+{
+    // A full disk, as far as this process can tell: the file takes its
+    // header and two lines, then refuses.
+    const QByteArray header = Spool::receivingHeader(Port, Parameters);
+    const QString path = m_spool->nextReceivingPath();
+    DurableLineFile file(path, header);
+    LineWriter writer(file);
+    QByteArray sent;
+    {
+        FileSizeLimit full(header.size() + 2 * 11 + 4);
+        QVERIFY(full.isActive());
+        for (int line = 1; line <= 5; ++line) {
+            const QByteArray text = "Weld " + QByteArray::number(line) + " ok";
+            QVERIFY2(writer.writeLine(text), qPrintable(file.errorString()));
+            sent += text + "\r\n";
+        }
+        // Whole lines only on the disk; every line in memory.
+        QCOMPARE(contentOf(path), header + sent.left(2 * 11));
+        QVERIFY(file.holdsBack());
+        QCOMPARE(file.text(), sent);
+        QVERIFY(!file.failure().isEmpty());
+        QVERIFY(!file.writeHeldBack());
+    }
+    // The disk takes them again.
+    QVERIFY(file.writeHeldBack());
+    QVERIFY(!file.holdsBack());
+    QCOMPARE(contentOf(path), header + sent);
+    QString error;
+    const std::optional<SpoolItem> sealed = m_spool->seal(file, entryEndingAt(QDateTime::currentDateTime()), &error);
+    QVERIFY2(sealed, qPrintable(error));
+    QCOMPARE(m_spool->read(sealed->path, &error)->text, sent);
+    QCOMPARE(sealed->entry.lines, 5);
+}
+
 void tst_Spool::pollingWithoutAProtocolLeavesNoFile()
 {
     const QString path = m_spool->nextReceivingPath();
@@ -106,12 +147,15 @@ void tst_Spool::pollingWithoutAProtocolLeavesNoFile()
         QVERIFY(!file.created());
     }
     QVERIFY(!QFileInfo::exists(path));
-    // An existing file is never written over.
+    // An existing file is never written over; the line is kept all the same.
     put(path, "someone else's");
     DurableLineFile file(path, Spool::receivingHeader(Port, Parameters));
     LineWriter writer(file);
-    QVERIFY(!writer.writeLine("Weld 1"));
+    QVERIFY(writer.writeLine("Weld 1"));
     QCOMPARE(contentOf(path), QByteArray("someone else's"));
+    QVERIFY(file.holdsBack());
+    QCOMPARE(file.text(), QByteArray("Weld 1\r\n"));
+    QVERIFY(m_spool->protocolItem(file, entryEndingAt(QDateTime::currentDateTime())).receivingPath.isEmpty());
 }
 
 void tst_Spool::sealedProtocolWaitsAsAnItem()
@@ -127,10 +171,10 @@ void tst_Spool::sealedProtocolWaitsAsAnItem()
             qputenv("TZ", zone);
     });
     const QString path = m_spool->nextReceivingPath();
-    receive(path, { "", "Weld 1  12,5 kA", "\f", "Weld 2" });
+    const auto received = receive(path, { "", "Weld 1  12,5 kA", "\f", "Weld 2" });
     const QDateTime end(QDate(2026, 12, 13), QTime(14, 5, 33, 250));
     QString error;
-    const std::optional<SpoolItem> sealed = m_spool->seal(path, entryEndingAt(end), &error);
+    const std::optional<SpoolItem> sealed = m_spool->seal(*received, entryEndingAt(end), &error);
     QVERIFY2(sealed, qPrintable(error));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(m_spool->items(), QStringList { sealed->path });
@@ -200,10 +244,10 @@ void tst_Spool::leftoverAlreadySealedCountsOnce()
 {
     // Died between writing the item and removing the receiving file.
     const QString path = m_spool->nextReceivingPath();
-    receive(path, { "", "Weld 1" });
+    const auto file = receive(path, { "", "Weld 1" });
     const QByteArray received = contentOf(path);
     QString error;
-    const std::optional<SpoolItem> sealed = m_spool->seal(path, entryEndingAt(QDateTime::currentDateTime()), &error);
+    const std::optional<SpoolItem> sealed = m_spool->seal(*file, entryEndingAt(QDateTime::currentDateTime()), &error);
     QVERIFY(sealed);
     put(path, received);
 
@@ -227,11 +271,10 @@ void tst_Spool::oneStationPerFolder()
 
 void tst_Spool::handOverArchivesAndLogs()
 {
-    const QString path = m_spool->nextReceivingPath();
-    receive(path, { "", "Weld 1  12,5 kA", "\f", "Weld 2" });
+    const auto received = receive(m_spool->nextReceivingPath(), { "", "Weld 1  12,5 kA", "\f", "Weld 2" });
     const QDateTime end(QDate(2026, 12, 13), QTime(14, 5, 33));
     QString error;
-    std::optional<SpoolItem> item = m_spool->seal(path, entryEndingAt(end), &error);
+    std::optional<SpoolItem> item = m_spool->seal(*received, entryEndingAt(end), &error);
 
     const HandOverResult result = handOver(archive(), *m_spool, *item);
     QCOMPARE(result.status, HandOverResult::Status::Done);
@@ -265,10 +308,9 @@ void tst_Spool::diesBetweenTwoSteps()
     // (the name is taken): the item's own copy gets "_2".
     const QDateTime end(QDate(2026, 12, 13), QTime(14, 5, 33));
     QVERIFY(archiveProtocol(archive(), "\r\nanother protocol\r\n", end, Port).ok());
-    const QString path = m_spool->nextReceivingPath();
-    receive(path, { "", "Weld 1  12,5 kA", "\f", "Weld 2" });
+    const auto received = receive(m_spool->nextReceivingPath(), { "", "Weld 1  12,5 kA", "\f", "Weld 2" });
     QString error;
-    std::optional<SpoolItem> item = m_spool->seal(path, entryEndingAt(end), &error);
+    std::optional<SpoolItem> item = m_spool->seal(*received, entryEndingAt(end), &error);
 
     // The steps that the run which died had done.
     const QString name = archiveFileName(end, Port, 2);
@@ -283,7 +325,9 @@ void tst_Spool::diesBetweenTwoSteps()
     if (lineWritten)
         QVERIFY(appendToDownloadLog(archive(), item->entry));
 
-    // The next attempt, from what the spool holds.
+    // The next run, from what the spool holds.
+    m_spool = std::make_unique<Spool>(m_dir->filePath(QStringLiteral("spool")));
+    QVERIFY(m_spool->open(&error));
     std::optional<SpoolItem> again = m_spool->read(m_spool->items().value(0), &error);
     QVERIFY2(again, qPrintable(error));
     QCOMPARE(handOver(archive(), *m_spool, *again).status, HandOverResult::Status::Done);
@@ -303,10 +347,9 @@ void tst_Spool::logRefusedAfterTheFile()
     // protocol file is written, the item waits; once the log can be written
     // the line follows, and the file is not written a second time.
     QVERIFY(QDir(archive()).mkdir(DownloadLogName));
-    const QString path = m_spool->nextReceivingPath();
-    receive(path, { "", "Weld 1" });
+    const auto received = receive(m_spool->nextReceivingPath(), { "", "Weld 1" });
     QString error;
-    std::optional<SpoolItem> item = m_spool->seal(path, entryEndingAt(QDateTime::currentDateTime()), &error);
+    std::optional<SpoolItem> item = m_spool->seal(*received, entryEndingAt(QDateTime::currentDateTime()), &error);
 
     const HandOverResult refused = handOver(archive(), *m_spool, *item);
     QCOMPARE(refused.status, HandOverResult::Status::ArchiveFailed);
@@ -323,14 +366,54 @@ void tst_Spool::logRefusedAfterTheFile()
     QVERIFY(m_spool->items().isEmpty());
 }
 
+void tst_Spool::sameTextTwiceInOneSecond_data()
+{
+    QTest::addColumn<bool>("leftByAnEarlierRun");
+    QTest::newRow("handed over as they come") << false;
+    // Both waited (the archive out of reach) when the run died: the first
+    // one's file is not taken for the second one's copy.
+    QTest::newRow("left by an earlier run") << true;
+}
+
+void tst_Spool::sameTextTwiceInOneSecond()
+{
+    QFETCH(bool, leftByAnEarlierRun);
+    // A clock without a battery, the hour repeated in autumn: the same
+    // protocol twice at one time stamp is two protocols, two files.
+    const QDateTime end(QDate(2026, 10, 25), QTime(2, 30, 0));
+    QList<SpoolItem> items;
+    QStringList names;
+    for (int copy = 0; copy < 2; ++copy) {
+        const auto received = receive(m_spool->nextReceivingPath(), { "", "Weld 1  12,5 kA" });
+        QString error;
+        std::optional<SpoolItem> item = m_spool->seal(*received, entryEndingAt(end), &error);
+        QVERIFY2(item, qPrintable(error));
+        items << *item;
+        names << archiveFileName(end, Port, copy + 1);
+    }
+    if (leftByAnEarlierRun) {
+        m_spool = std::make_unique<Spool>(m_dir->filePath(QStringLiteral("spool")));
+        QString error;
+        QVERIFY(m_spool->open(&error));
+        for (SpoolItem &item : items)
+            item = *m_spool->read(item.path, &error);
+    }
+    for (SpoolItem &item : items)
+        QCOMPARE(handOver(archive(), *m_spool, item).status, HandOverResult::Status::Done);
+
+    QCOMPARE(QDir(archive()).entryList({ "*.qvl" }), names);
+    const QByteArray log = contentOf(QDir(archive()).filePath(DownloadLogName));
+    for (const QString &name : names)
+        QCOMPARE(log.count(',' + name.toUtf8() + ','), 1);
+}
+
 void tst_Spool::unstorableTextIsKeptAndLogged()
 {
     const QByteArray text = SampleProtocols::unstorableText();
     QVERIFY(!text.isEmpty());
-    const QString path = m_spool->nextReceivingPath();
-    receive(path, { "", text.mid(2, text.size() - 4) });
+    const auto received = receive(m_spool->nextReceivingPath(), { "", text.mid(2, text.size() - 4) });
     QString error;
-    std::optional<SpoolItem> item = m_spool->seal(path, entryEndingAt(QDateTime::currentDateTime()), &error);
+    std::optional<SpoolItem> item = m_spool->seal(*received, entryEndingAt(QDateTime::currentDateTime()), &error);
 
     const HandOverResult result = handOver(archive(), *m_spool, *item);
     QCOMPARE(result.status, HandOverResult::Status::Done);

@@ -46,6 +46,12 @@ QString eventText(const StationEvent &event, const StationSettings &settings)
             .arg(native(event.file));
     case Kind::Spooled:
         return ResText(1247).arg(event.bytes).arg(event.lines);
+    case Kind::HeldInMemory:
+        return ResText(1300).arg(event.bytes).arg(event.lines).arg(event.detail);
+    case Kind::NotKept:
+        if (!event.file.isEmpty())
+            return ResText(1302).arg(event.file, event.detail);
+        return ResText(1301).arg(event.bytes).arg(event.lines).arg(event.detail);
     case Kind::ArchiveUnreachable:
         return ResText(1249).arg(event.detail, native(event.file));
     case Kind::ArchiveReachable:
