@@ -60,7 +60,7 @@ frmMain::frmMain(QWidget *parent)
     m_document->started();
     UpdatePortPanel();
     connectCommands();
-    setUpKeyboardAccess(*this, *m_ui->tbToolBar);
+    setUpKeyboardAccess(*this, *m_ui->tbToolBar, *m_ui->mnuHelpContents);
     new FileDrops(*this, [this](const QString &path) { OpenFileCommand(*this, path); });
     connect(&textView(), &ProtocolView::edited, this, &frmMain::RichTextBox1_Edited);
     m_ui->fbFindBar->attach(textView());
@@ -103,7 +103,7 @@ void frmMain::UpdatePortPanel()
 {
     // A long port name (a pseudo-terminal, an adapter's stable path) gives way
     // in its middle; the parameters stay whole.
-    m_panels->setPort({}, portNameInForce(), QLatin1Char(':') + lineParametersInForce(SettingKeys::Parameters));
+    m_panels->setPort({}, portNameInForce(), QLatin1Char(':') + lineParametersInForce());
 }
 
 QString frmMain::portPanel() const

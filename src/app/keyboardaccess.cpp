@@ -30,8 +30,11 @@ protected:
 };
 } // namespace
 
-void setUpKeyboardAccess(QMainWindow &window, QToolBar &toolbar)
+void setUpKeyboardAccess(QMainWindow &window, QToolBar &toolbar, QAction &help)
 {
+    // Like F10, a key of the window rather than of the menu item.
+    auto *helpKey = new QShortcut(QKeySequence::HelpContents, &window);
+    QObject::connect(helpKey, &QShortcut::activated, &help, &QAction::trigger);
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), &window);
     QObject::connect(menuKey, &QShortcut::activated, &window, [&window] {
         const QList<QAction *> menus = window.menuBar()->actions();

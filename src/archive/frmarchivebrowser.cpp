@@ -9,7 +9,7 @@
 #include "archive/archivesearchrunner.h"
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
-#include "base/archivelocation.h"
+#include "documents/archivefolderguard.h"
 #include "documents/commandwindow.h"
 #include "documents/documentcommands.h"
 #include "documents/protocolfiledialog.h"
@@ -17,8 +17,10 @@
 #include "i18n/localizeform.h"
 #include "i18n/stringtable.h"
 #include "widgets/busycursor.h"
+#include "widgets/dayrange.h"
 #include "widgets/desktop.h"
 #include "widgets/enterkey.h"
+#include "widgets/typeddate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,6 +111,7 @@ void FrmArchiveBrowser::setUpDays()
     for (QDateEdit *day : { m_ui->dtpFrom, m_ui->dtpTo }) {
         day->setLocale(languageLocale(appState().LangOffset));
         day->setDisplayFormat(dayFormat());
+        acceptTypedDates(*day);
     }
     m_ui->dtpFrom->setDate(first);
     m_ui->dtpTo->setDate(last);
@@ -117,8 +120,9 @@ void FrmArchiveBrowser::setUpDays()
 void FrmArchiveBrowser::connectControls()
 {
     connect(m_ui->txtFind, &QLineEdit::textChanged, this, &FrmArchiveBrowser::txtFind_Change);
-    connect(m_ui->dtpFrom, &QDateEdit::dateChanged, this, &FrmArchiveBrowser::dtpFrom_Change);
-    connect(m_ui->dtpTo, &QDateEdit::dateChanged, this, &FrmArchiveBrowser::dtpTo_Change);
+    // The range never turns inside out: the other end follows.
+    auto *days = new DayRange(*m_ui->dtpFrom, *m_ui->dtpTo, this);
+    connect(days, &DayRange::changed, this, &FrmArchiveBrowser::showDays);
     // A double click opens; Enter in the table opens nothing (the Enter rule).
     connect(m_ui->lvwRecords, &QAbstractItemView::doubleClicked, this, &FrmArchiveBrowser::lvwRecords_DblClick);
     connect(m_ui->lvwRecords->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -225,21 +229,6 @@ void FrmArchiveBrowser::showDays()
 {
     m_filter->setDays(m_ui->dtpFrom->date(), m_ui->dtpTo->date());
     showCount();
-}
-
-void FrmArchiveBrowser::dtpFrom_Change()
-{
-    // The range never turns inside out: the other end follows.
-    if (m_ui->dtpTo->date() < m_ui->dtpFrom->date())
-        m_ui->dtpTo->setDate(m_ui->dtpFrom->date());
-    showDays();
-}
-
-void FrmArchiveBrowser::dtpTo_Change()
-{
-    if (m_ui->dtpFrom->date() > m_ui->dtpTo->date())
-        m_ui->dtpFrom->setDate(m_ui->dtpTo->date());
-    showDays();
 }
 
 void FrmArchiveBrowser::lvwRecords_SelectionChange()

@@ -35,8 +35,6 @@ public:
 
 private:
     void txtFind_Change();
-    void dtpFrom_Change();
-    void dtpTo_Change();
     void lvwRecords_DblClick(const QModelIndex &index);
     void lvwRecords_SelectionChange();
     void cmdOpen_Click();

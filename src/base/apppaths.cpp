@@ -45,6 +45,18 @@ QString chooseWorkingDir(const QString &own, const QString &fallback)
     return QDir::cleanPath(fallback);
 }
 
+QString fileDialogDir()
+{
+    return chooseFileDialogDir(programDir(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString chooseFileDialogDir(const QString &own, const QString &documents)
+{
+    if (canCreateFilesIn(own))
+        return QDir::cleanPath(own);
+    return QFileInfo(documents).isDir() ? QDir::cleanPath(documents) : QDir::homePath();
+}
+
 void setWorkingDirForTesting(const QString &dir)
 {
     workingDirOverride = QDir::cleanPath(dir);

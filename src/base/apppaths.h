@@ -15,6 +15,13 @@ QString dataDir();
 // The choice behind workingDir(): own when files can be created there, else
 // fallback (created when missing).
 QString chooseWorkingDir(const QString &own, const QString &fallback);
+// Where the file dialogs start while the user has chosen no folder: the
+// program's directory where files can be created there, else the user's
+// documents, else the home directory (an installed program lives in
+// /usr/bin, where nothing can be saved).
+QString fileDialogDir();
+// The choice behind fileDialogDir().
+QString chooseFileDialogDir(const QString &own, const QString &documents);
 // Tests point the working file at a directory of their own.
 void setWorkingDirForTesting(const QString &dir);
 } // namespace AppPaths

@@ -36,21 +36,3 @@ QString archiveFolderKey(const QString &folder)
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
-
-bool isArchiveFolder(const QString &folder)
-{
-    const QString archive = archiveFolderInForce();
-    if (archive.isEmpty() || folder.isEmpty())
-        return false;
-    return sameFolderKey(archiveFolderKey(QDir::fromNativeSeparators(folder)), archiveFolderKey(archive));
-}
-
-bool isInArchiveFolder(const QString &path)
-{
-    const QFileInfo file(QDir::fromNativeSeparators(path));
-    // A file that is there is where its links lead; a new one is made in
-    // the folder the path names.
-    const QString canonical = file.canonicalFilePath();
-    const QString folder = canonical.isEmpty() ? file.absolutePath() : QFileInfo(canonical).absolutePath();
-    return isArchiveFolder(folder);
-}

@@ -2,10 +2,10 @@
 
 #include "base/settingsstore.h"
 
-QString lineParametersInForce(const SettingKey &parameters)
+QString lineParametersInForce()
 {
     const QString secret = ReadSetting(SettingKeys::Secret);
-    return secret.trimmed().isEmpty() ? ReadSetting(parameters) : secret;
+    return secret.trimmed().isEmpty() ? ReadSetting(SettingKeys::Parameters) : secret;
 }
 
 QString portNameInForce()

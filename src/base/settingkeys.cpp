@@ -4,5 +4,5 @@
 
 QString settingDefault(const SettingKey &key)
 {
-    return key.defaultText ? QString::fromLatin1(key.defaultText) : AppPaths::programDir();
+    return key.defaultText ? QString::fromLatin1(key.defaultText) : AppPaths::fileDialogDir();
 }

@@ -4,10 +4,12 @@
 //
 //   key             default                 written by / read by
 //   WorkDir         the program's directory main window Unload / Main
+//                   where it is writable,
+//                   else the documents
 //   MainLeft..      1000, 1000, 6500, 6500  main window Unload / Load (twips)
 //   ComPort         "COM1"                  port settings / panel 2, Download
-//   Parameters      "19200,N,8,1"           port settings / panel 2, port settings
-//                   "19200,N,8,2"           (the same key, as Download reads it)
+//   Parameters      "19200,N,8,2"           port settings / panel 2, port settings,
+//                                           Download, station
 //   Secret          ""                      override dialog / panel 2, Download
 //   CpyName, CpyAdd ""                      company details / page header
 //   ArchiveFolder   "" (no archive)         archive settings / Download
@@ -29,10 +31,9 @@ inline constexpr SettingKey MainTop { "MainTop", "1000" };
 inline constexpr SettingKey MainWidth { "MainWidth", "6500" };
 inline constexpr SettingKey MainHeight { "MainHeight", "6500" };
 inline constexpr SettingKey ComPort { "ComPort", "COM1" };
-// "Parameters" has two defaults: the status bar and the port settings show
-// one, a download runs with the other when the key is absent.
-inline constexpr SettingKey Parameters { "Parameters", "19200,N,8,1" };
-inline constexpr SettingKey DownloadParameters { "Parameters", "19200,N,8,2" };
+// One default for every reader, the one downloads have always run with: what
+// the screen shows is what the line uses and the log records.
+inline constexpr SettingKey Parameters { "Parameters", "19200,N,8,2" };
 inline constexpr SettingKey Secret { "Secret", "" };
 inline constexpr SettingKey CpyName { "CpyName", "" };
 inline constexpr SettingKey CpyAdd { "CpyAdd", "" };
@@ -44,6 +45,6 @@ inline constexpr SettingKey ArchiveHeads { "ArchiveHeads", "" };
 inline constexpr SettingKey ArchiveHead { "ArchiveHead", "" };
 } // namespace SettingKeys
 
-// The key's default: its text in the table, or for WorkDir the program's own
-// directory.
+// The key's default: its text in the table, or for WorkDir
+// AppPaths::fileDialogDir().
 QString settingDefault(const SettingKey &key);

@@ -1,7 +1,7 @@
 #include "documents/documentcommands.h"
 
 #include "base/appstate.h"
-#include "base/archivelocation.h"
+#include "documents/archivefolderguard.h"
 #include "documents/commandwindow.h"
 #include "documents/documentstate.h"
 #include "documents/protocolfile.h"

@@ -1,8 +1,10 @@
 #include "documents/documentstate.h"
 
+#include "base/apppaths.h"
 #include "base/appstate.h"
-#include "base/archivelocation.h"
 #include "base/settingsstore.h"
+#include "documents/archivefolderguard.h"
+#include "documents/fileidentity.h"
 #include "i18n/stringtable.h"
 
 #include <QDir>
@@ -43,7 +45,13 @@ DocumentState::DocumentState(QObject *parent)
 
 void DocumentState::restoreWorkDir()
 {
-    appState().WorkDir = ReadSetting(SettingKeys::WorkDir);
+    QString folder = ReadSetting(SettingKeys::WorkDir);
+    // Earlier versions stored the program's directory as it was, where an
+    // installed program can save nothing.
+    const auto stored = FileIdentity::ofPath(folder);
+    if (stored && stored == FileIdentity::ofPath(AppPaths::programDir()))
+        folder = AppPaths::fileDialogDir();
+    appState().WorkDir = folder;
 }
 
 void DocumentState::storeWorkDir()

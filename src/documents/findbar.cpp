@@ -298,7 +298,7 @@ void FindBar::select(const FoundMatch &match)
     const auto [shownBegin, shownEnd] = m_view->visibleRange();
     const bool inSight = match.position >= shownBegin && match.position + match.length <= shownEnd;
     m_selecting = true;
-    m_view->setTextCursor(selectionOf(m_view->document(), match.position, match.length));
+    m_view->selectFound(selectionOf(m_view->document(), match.position, match.length));
     m_selecting = false;
     // A match far away is shown in the middle of the view, with its context.
     if (inSight)

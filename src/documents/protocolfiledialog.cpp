@@ -1,7 +1,7 @@
 #include "documents/protocolfiledialog.h"
 
 #include "base/appstate.h"
-#include "base/archivelocation.h"
+#include "documents/archivefolderguard.h"
 #include "i18n/stringtable.h"
 #include "widgets/desktop.h"
 

@@ -72,6 +72,29 @@ ProtocolView::ProtocolView(QWidget *parent)
     colours.setColor(QPalette::Window, colours.color(QPalette::Base));
     setPalette(colours);
     connect(document(), &QTextDocument::contentsChange, this, &ProtocolView::noticeChange);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &ProtocolView::noticeSelectionChange);
+}
+
+void ProtocolView::selectFound(const QTextCursor &found)
+{
+    const QTextCursor before = textCursor();
+    m_selectingFound = true;
+    setTextCursor(found);
+    m_selectingFound = false;
+    // The user's own selection, found again where it is, stays the user's.
+    if (before.selectionStart() != found.selectionStart() || before.selectionEnd() != found.selectionEnd())
+        m_selectionFound = true;
+}
+
+bool ProtocolView::hasOwnSelection() const
+{
+    return selectionLength() > 0 && !m_selectionFound;
+}
+
+void ProtocolView::noticeSelectionChange()
+{
+    if (!m_selectingFound)
+        m_selectionFound = false;
 }
 
 void ProtocolView::noticeChange(int, int removed, int added)

@@ -27,6 +27,12 @@ public:
     QString wholeText() const;
     qsizetype selectionLength() const;
     QString selectedText() const;
+    // Selects what a search found. Such a selection is no choice of the
+    // user's until the user changes it with the mouse or the keys.
+    void selectFound(const QTextCursor &found);
+    // Whether the user made the selection there is: false for none, and for
+    // the one a search made.
+    bool hasOwnSelection() const;
 
     // The positions of the characters in the lines in sight, from the start
     // of the first one to the end of the last one.
@@ -52,6 +58,9 @@ protected:
 private:
     void applyRightMargin();
     void noticeChange(int position, int removed, int added);
+    void noticeSelectionChange();
 
     int m_rightMargin = 0;
+    bool m_selectionFound = false;
+    bool m_selectingFound = false;
 };

@@ -113,7 +113,7 @@ void DownloadCommand(CommandWindow &window, DownloadLine &line)
 {
     if (!window.ConfirmDiscard())
         return;
-    const QString parameters = lineParametersInForce(SettingKeys::DownloadParameters);
+    const QString parameters = lineParametersInForce();
     const QString portName = portNameInForce();
     AppState &state = appState();
     OpenError error;

@@ -1,6 +1,7 @@
 #include "printing/printcommand.h"
 
 #include "base/appstate.h"
+#include "documents/archivefolderguard.h"
 #include "documents/commandwindow.h"
 #include "documents/protocolview.h"
 #include "i18n/stringtable.h"
@@ -26,7 +27,8 @@ void showMessage(QWidget &owner, const QString &text)
     desktop().warning(&owner, ResText(1071), text);
 }
 
-// The PDF file to print into; empty when the user cancelled.
+// The PDF file to print into; empty when the user cancelled. The archive
+// folder is refused, as for Save.
 QString askPdfFileName(QWidget &owner)
 {
     FileChoice choice;
@@ -37,7 +39,12 @@ QString askPdfFileName(QWidget &owner)
     choice.defaultSuffix = QStringLiteral("pdf");
     if (!appState().CurrentFile.isEmpty())
         choice.proposedName = QFileInfo(appState().CurrentFile).completeBaseName() + QStringLiteral(".pdf");
-    return desktop().chooseFile(owner, choice);
+    for (;;) {
+        const QString chosen = desktop().chooseFile(owner, choice);
+        if (chosen.isEmpty() || !isInArchiveFolder(chosen))
+            return chosen;
+        showMessage(owner, ResText(1286).arg(QDir::toNativeSeparators(chosen)));
+    }
 }
 
 QString failureMessage(const PrintJobResult &result)
@@ -138,7 +145,9 @@ void PrintCommand(CommandWindow &window)
         return;
 
     AppState &state = appState();
-    state.PrintSelection = view.selectionLength() > 0 ? 1 : 0;
+    // Only a selection the user made: the match Find left selected is no
+    // choice of what to print.
+    state.PrintSelection = view.hasOwnSelection() ? 1 : 0;
     const std::shared_ptr<PrintingSurface> surface = desktop().printingSurface();
     const QStringList printers = surface->installedPrinters();
     const QString current = printerInForce(state.PrinterName, surface->defaultPrinter(), printers, ResText(1091));

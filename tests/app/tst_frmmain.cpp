@@ -136,7 +136,7 @@ private slots:
         frmMain window;
         QCOMPARE(window.windowTitle(), QString("Quarnel Stelvo"));
         QCOMPARE(window.documentPanel(), QString("No data"));
-        QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,1"));
+        QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,2"));
         QCOMPARE(appState().NoData, FlagTrue);
         QCOMPARE(appState().DataUnsaved, FlagFalse);
         QCOMPARE(window.pos(), QPoint(px(1000), px(1000)));
@@ -574,6 +574,29 @@ private slots:
             QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
     }
 
+    // F1 runs Help from wherever the focus is in the window: the text view,
+    // the find bar's box.
+    void f1OpensHelp()
+    {
+        QTemporaryDir dir;
+        useShippedHelpFiles(dir);
+        HelpViewer viewer(true);
+        appState().LangOffset = OffsetItalian;
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.textView().setFocus();
+        QTRY_VERIFY(window.textView().hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(viewer.opened, QStringList { dir.filePath("helpme_it.txt") });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("txtFind"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        setHelpDirectoryForTesting({});
+        QCOMPARE(viewer.opened, QStringList(2, dir.filePath("helpme_it.txt")));
+    }
+
     // Tab is text in the view; Ctrl+Tab leaves it for the toolbar.
     void tabStaysInTheView()
     {
@@ -704,8 +727,8 @@ private slots:
         auto *panel2 = window.statusBar()->findChild<QLabel *>("sbPanel2");
         QVERIFY(panel1 && panel2);
         QCOMPARE(panel1->toolTip(), window.documentPanelShown());
-        QCOMPARE(panel2->toolTip(), port + ":19200,N,8,1");
-        QCOMPARE(window.portPanel(), port + ":19200,N,8,1");
+        QCOMPARE(panel2->toolTip(), port + ":19200,N,8,2");
+        QCOMPARE(window.portPanel(), port + ":19200,N,8,2");
         const QString shown1 = panel1->text();
         const QString shown2 = panel2->text();
         QVERIFY2(shown1.startsWith(head) && shown1.endsWith(tail), qPrintable(shown1));
@@ -714,7 +737,7 @@ private slots:
         else
             QCOMPARE(shown1, head);
         // The port name gives way in its middle; the parameters stay whole.
-        QVERIFY2(shown2.endsWith(":19200,N,8,1"), qPrintable(shown2));
+        QVERIFY2(shown2.endsWith(":19200,N,8,2"), qPrintable(shown2));
         QVERIFY2(isShortenedInTheMiddle(shown2.chopped(12), port), qPrintable(shown2));
         // The panels share the row, leaving no room over: a folder and a port
         // name that both give way keep about the same width of themselves,
@@ -747,7 +770,7 @@ private slots:
 
         // Given room, both show their whole texts.
         window.resize(px(6500) * 3, window.height());
-        QTRY_COMPARE(panel2->text(), port + ":19200,N,8,1");
+        QTRY_COMPARE(panel2->text(), port + ":19200,N,8,2");
         QCOMPARE(panel1->text(), window.documentPanelShown());
     }
 
@@ -765,9 +788,9 @@ private slots:
         elsewhere.activateWindow();
         QTRY_VERIFY(!window.isActiveWindow());
         WriteSetting("ComPort", "/dev/pts/7");
-        QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,1"));
+        QCOMPARE(window.portPanel(), QString("COM1:19200,N,8,2"));
         window.activateWindow();
-        QTRY_COMPARE(window.portPanel(), QString("/dev/pts/7:19200,N,8,1"));
+        QTRY_COMPARE(window.portPanel(), QString("/dev/pts/7:19200,N,8,2"));
     }
 
     // Each help text explains every command of the File menu by its name in

@@ -14,6 +14,7 @@
 #include "archive/frmarchivebrowser.h"
 #include "archive/loghandover.h"
 #include "base/appstate.h"
+#include "common/bindmount.h"
 #include "common/dialogtesting.h"
 #include "common/fakedesktop.h"
 #include "common/hangwait.h"
@@ -163,10 +164,13 @@ private slots:
     void searchFindsTheTextOfProtocols();
     void typingOnReplacesARunningSearch();
     void dateRange();
+    void typedDatesStayAsTyped_data();
+    void typedDatesStayAsTyped();
     void openAsksAboutUnsavedData_data();
     void openAsksAboutUnsavedData();
     void enterOpensNothingEscCloses();
     void exportWritesPdfFiles();
+    void exportRefusesTheArchiveAndTheInputs_data();
     void exportRefusesTheArchiveAndTheInputs();
     void verifyTellsTheResult();
     void tornLineIsOneRecord();
@@ -446,6 +450,73 @@ void tst_FrmArchiveBrowser::dateRange()
     QCOMPARE(shownCount(*window), QStringLiteral("0 of 5 records"));
 }
 
+void tst_FrmArchiveBrowser::typedDatesStayAsTyped_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("typedFrom");
+    QTest::addColumn<QString>("typedTo");
+    QTest::addColumn<QString>("shownFrom");
+    QTest::addColumn<QString>("shownTo");
+    QTest::newRow("English") << int(OffsetEnglish) << "1/12/2026"
+                             << "1/15/2026"
+                             << "1/12/2026"
+                             << "1/15/2026";
+    QTest::newRow("English, leading zeros") << int(OffsetEnglish) << "01/12/2026"
+                                            << "01/15/2026"
+                                            << "1/12/2026"
+                                            << "1/15/2026";
+    QTest::newRow("German") << int(OffsetGerman) << "12.01.2026"
+                            << "15.01.2026"
+                            << "12.01.2026"
+                            << "15.01.2026";
+    QTest::newRow("German, short") << int(OffsetGerman) << "12.1.2026"
+                                   << "15.1.2026"
+                                   << "12.01.2026"
+                                   << "15.01.2026";
+    QTest::newRow("Italian") << int(OffsetItalian) << "12/01/2026"
+                             << "15/01/2026"
+                             << "12/01/2026"
+                             << "15/01/2026";
+    QTest::newRow("Italian, with dots") << int(OffsetItalian) << "12.01.2026"
+                                        << "15.01.2026"
+                                        << "12/01/2026"
+                                        << "15/01/2026";
+}
+
+// Dates typed into From and To key by key, the first over the whole text
+// selected, the second as the box takes the focus: each box keeps what was
+// typed, though a first digit made a date past the other end on the way.
+void tst_FrmArchiveBrowser::typedDatesStayAsTyped()
+{
+    QFETCH(int, language);
+    QFETCH(QString, typedFrom);
+    QFETCH(QString, typedTo);
+    appState().LangOffset = qint16(language);
+    for (const int day : { 5, 12, 20 })
+        m_archive->add(at(day, 12), weld(day));
+    m_archive->writeLog();
+    auto window = openWindow();
+    QDateEdit &from = in<QDateEdit>(*window, "dtpFrom");
+    QDateEdit &to = in<QDateEdit>(*window, "dtpTo");
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    QTRY_VERIFY(in<QLineEdit>(*window, "txtFind").hasFocus());
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(from.hasFocus());
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), typedFrom);
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(to.hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), typedTo);
+    key(Qt::Key_Tab);
+    QTEST(from.text(), "shownFrom");
+    QTEST(to.text(), "shownTo");
+    QCOMPARE(from.date(), QDate(2026, 1, 12));
+    QCOMPARE(to.date(), QDate(2026, 1, 15));
+    QCOMPARE(shownRows(*window, { 5 }).size(), 1); // the weld of the 12th
+}
+
 void tst_FrmArchiveBrowser::openAsksAboutUnsavedData_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
@@ -566,21 +637,33 @@ void tst_FrmArchiveBrowser::exportWritesPdfFiles()
     QVERIFY(in<QProgressBar>(*window, "ProgressBar1").isHidden());
 }
 
-// The archive folder is refused as the PDFs' folder, as for Save, and a
-// PDF that would overwrite an archived protocol (through a link) is not
-// written; the other files still are.
+void tst_FrmArchiveBrowser::exportRefusesTheArchiveAndTheInputs_data()
+{
+    QTest::addColumn<QString>("archive"); // the path the archive folder is offered by
+    QTest::newRow("its own path") << "archive";
+    QTest::newRow("a bind mount") << "bind";
+}
+
+// The archive folder is refused as the PDFs' folder, as for Save, under
+// whatever path, and a PDF that would overwrite an archived protocol
+// (through a link) is not written; the other files still are.
 void tst_FrmArchiveBrowser::exportRefusesTheArchiveAndTheInputs()
 {
+    QFETCH(QString, archive);
     const QString a = m_archive->add(at(5, 6), weld(1));
     const QString b = m_archive->add(at(5, 7), weld(2));
     m_archive->writeLog();
+    const BindMount bind(m_archive->folder(), m_dir->filePath(QStringLiteral("bind")));
+    if (archive == QLatin1String("bind") && !bind.ok())
+        QSKIP("a bind mount needs root");
+    const QString offered = m_dir->filePath(archive);
     const QString out = m_dir->filePath(QStringLiteral("pdf"));
     QVERIFY(QDir().mkpath(out));
     const QString trap = QDir(out).filePath(QFileInfo(b).completeBaseName() + QStringLiteral(".pdf"));
     QVERIFY(QFile::link(m_archive->path(b), trap));
     const QByteArray archivedB = contentOf(m_archive->path(b));
     FakeDesktop desktop;
-    QStringList folders { m_archive->folder(), out };
+    QStringList folders { offered, out };
     desktop.answerFolder = [&](const QString &) { return folders.takeFirst(); };
     MessageBoxes boxes;
     auto window = openWindow();
@@ -590,7 +673,7 @@ void tst_FrmArchiveBrowser::exportRefusesTheArchiveAndTheInputs()
 
     const QString firstPdf = QFileInfo(b).completeBaseName() + QStringLiteral(".pdf");
     QCOMPARE(boxes.texts,
-        QStringList { ResText(1286).arg(QDir::toNativeSeparators(QDir(m_archive->folder()).filePath(firstPdf))) });
+        QStringList { ResText(1286).arg(QDir::toNativeSeparators(QDir(offered).filePath(firstPdf))) });
     QCOMPARE(desktop.folderStarts.size(), 2);
     QVERIFY(folders.isEmpty());
     QCOMPARE(QDir(m_archive->folder()).entryList({ QStringLiteral("*.pdf") }), QStringList());

@@ -28,6 +28,23 @@ private slots:
         QCOMPARE(AppPaths::chooseWorkingDir(blocker + "/bin", fallback), fallback);
         QVERIFY(QFileInfo(fallback).isDir());
     }
+
+    // The file dialogs start in the program's folder only where a file can
+    // be saved there; else in the documents, else at home.
+    void fileDialogsStartWhereFilesCanBeSaved()
+    {
+        const QString own = TestEnvironment::root() + "/program";
+        const QString documents = TestEnvironment::root() + "/documents";
+        QDir().mkpath(own);
+        QCOMPARE(AppPaths::chooseFileDialogDir(own, documents), own);
+        const QString blocker = TestEnvironment::root() + "/not-a-folder";
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(AppPaths::chooseFileDialogDir(blocker + "/bin", documents), QDir::homePath());
+        QDir().mkpath(documents);
+        QCOMPARE(AppPaths::chooseFileDialogDir(blocker + "/bin", documents), documents);
+    }
 };
 
 ORLO_TEST_GUILESS_MAIN(tst_AppPaths)

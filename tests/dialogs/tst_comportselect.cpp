@@ -51,7 +51,7 @@ private slots:
         PortDialog d { dialog };
         QVERIFY(showAndActivate(dialog));
         QCOMPARE(d.ports.currentText(), QString("COM1"));
-        QCOMPARE(d.parameters.currentText(), QString("19200,N,8,1"));
+        QCOMPARE(d.parameters.currentText(), QString("19200,N,8,2"));
         QCOMPARE(dialog.focusWidget(), &d.ok);
         d.pressOk();
         QVERIFY(!dialog.isVisible());
@@ -90,7 +90,7 @@ private slots:
         QTest::keyClick(&d.parameters, Qt::Key_Down);
         QVERIFY(!settingExists("Parameters"));
         d.pressOk();
-        QCOMPARE(ReadSetting("Parameters", ""), QString("1200,N,8,2"));
+        QCOMPARE(ReadSetting("Parameters", ""), QString("1200,N,8,1"));
         QVERIFY(!dialog.isVisible());
     }
 
@@ -141,7 +141,7 @@ private slots:
         main.mnuCOMPort_Click();
         QVERIFY(!missed);
         QCOMPARE(ReadSetting("ComPort", ""), QString("COM3"));
-        QCOMPARE(main.portPanel(), QString("COM3:19200,N,8,1"));
+        QCOMPARE(main.portPanel(), QString("COM3:19200,N,8,2"));
     }
 
     void override_data()
@@ -154,9 +154,9 @@ private slots:
         QTest::newRow("leading blank kept") << QVariant() << " 1200,N,8,1"
                                             << "COM1: 1200,N,8,1";
         QTest::newRow("blanks only turn it off") << QVariant("2400,O,8,1") << "   "
-                                                 << "COM1:19200,N,8,1";
+                                                 << "COM1:19200,N,8,2";
         QTest::newRow("emptied turns it off") << QVariant("2400,O,8,1") << ""
-                                              << "COM1:19200,N,8,1";
+                                              << "COM1:19200,N,8,2";
         QTest::newRow("any text") << QVariant("x") << "9600,E,7,1 fast"
                                   << "COM1:9600,E,7,1 fast";
     }
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(secretTitle, QString("Secret Form"));
         QVERIFY(okHadFocus);
         QCOMPARE(ReadSetting("Secret", "absent"), typed);
-        QCOMPARE(listAfterwards, QString("19200,N,8,1"));
+        QCOMPARE(listAfterwards, QString("19200,N,8,2"));
         QCOMPARE(main.portPanel(), panel);
         QVERIFY(!settingExists("Parameters"));
     }

@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/bindmount.h"
 #include "common/fakedesktop.h"
 #include "common/messageboxes.h"
 #include "common/testenv.h"
@@ -89,6 +90,7 @@ private slots:
     void closeAsksAboutUnsavedText();
     void saveRefusesTheArchiveFolder_data();
     void saveRefusesTheArchiveFolder();
+    void saveAfterOpeningAnArchivedFile_data();
     void saveAfterOpeningAnArchivedFile();
 
 private:
@@ -657,6 +659,13 @@ void tst_DocumentCommands::saveRefusesTheArchiveFolder_data()
                                           << "archive-link/new.qvl";
     QTest::newRow("a link to an archived file") << "own/link.qvl"
                                                 << "own/link.qvl";
+    QTest::newRow("a link to a new file there") << "own/dangling.qvl"
+                                                << "own/dangling.qvl";
+    // Another path to the same folder, which no text comparison reveals.
+    QTest::newRow("a new file, through a bind mount") << "bind/new.qvl"
+                                                      << "bind/new.qvl";
+    QTest::newRow("an archived file, through a bind mount") << "bind/2026-01-05_06-00-00_COM1.qvl"
+                                                            << "bind/2026-01-05_06-00-00_COM1.qvl";
 }
 
 // Save into the archive folder, under whatever name, says why not and shows
@@ -669,6 +678,10 @@ void tst_DocumentCommands::saveRefusesTheArchiveFolder()
     QVERIFY(QDir().mkpath(path(QStringLiteral("own"))));
     QVERIFY(QFile::link(path(QStringLiteral("archive")), path(QStringLiteral("archive-link"))));
     QVERIFY(QFile::link(archived, path(QStringLiteral("own/link.qvl"))));
+    QVERIFY(QFile::link(path(QStringLiteral("archive/new.qvl")), path(QStringLiteral("own/dangling.qvl"))));
+    const BindMount bind(path(QStringLiteral("archive")), path(QStringLiteral("bind")));
+    if (chosen.startsWith(QLatin1String("bind/")) && !bind.ok())
+        QSKIP("a bind mount needs root");
     const QMap<QString, QByteArray> before = archiveContent();
     const QString own = native(path(QStringLiteral("own/")));
     appState().WorkDir = own;
@@ -688,22 +701,34 @@ void tst_DocumentCommands::saveRefusesTheArchiveFolder()
     QCOMPARE(appState().DataUnsaved, FlagFalse);
 }
 
+void tst_DocumentCommands::saveAfterOpeningAnArchivedFile_data()
+{
+    QTest::addColumn<QString>("archive"); // the path the archive folder is reached by
+    QTest::newRow("its own path") << "archive";
+    QTest::newRow("a bind mount") << "bind";
+}
+
 // After an archived file was opened, Save starts in the user's own folder
 // from before; where that is the archive too, in the user's documents.
 void tst_DocumentCommands::saveAfterOpeningAnArchivedFile()
 {
+    QFETCH(QString, archive);
     const QString archived = makeArchive();
+    const BindMount bind(path(QStringLiteral("archive")), path(QStringLiteral("bind")));
+    if (archive == QLatin1String("bind") && !bind.ok())
+        QSKIP("a bind mount needs root");
+    const QString opened = path(archive + QLatin1Char('/') + QFileInfo(archived).fileName());
     const QString own = native(path(QStringLiteral("own/")));
     appState().WorkDir = own;
     FileDialogs dialogs;
     MessageBoxes boxes;
-    OpenFileCommand(*m_window, archived);
+    OpenFileCommand(*m_window, opened);
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("archived\r\n"));
-    QCOMPARE(appState().CurrentFile, native(archived));
+    QCOMPARE(appState().CurrentFile, native(opened));
     QCOMPARE(appState().WorkDir, own);
     m_window->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
 
-    appState().WorkDir = native(path(QStringLiteral("archive/")));
+    appState().WorkDir = native(path(archive + QLatin1Char('/')));
     m_window->findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(dialogs.kinds(), (QList<Kind> { Kind::Save, Kind::Save }));
     QCOMPARE(dialogs.fileChoices[0].directory, own);

@@ -2,11 +2,14 @@
 // and the folder, and what panel 1 names, whatever came before it.
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/bindmount.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/documentstate.h"
 #include "i18n/stringtable.h"
 
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <functional>
@@ -108,6 +111,43 @@ private slots:
         resetAppState();
         DocumentState::restoreWorkDir();
         QCOMPARE(appState().WorkDir, QStringLiteral("/no/such/folder/"));
+    }
+
+    void dialogsStartWhereFilesCanBeSaved_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-": none; "program": the program's folder
+        QTest::addColumn<QString>("start"); // "documents": the user's documents
+        QTest::newRow("fresh account") << "-"
+                                       << "documents";
+        QTest::newRow("the program's folder, stored by an earlier version") << "program"
+                                                                            << "documents";
+        QTest::newRow("a folder of the user's") << "/home/welder/protocols/"
+                                                << "/home/welder/protocols/";
+    }
+
+    // Installed, the program lives where its user cannot create files
+    // (/usr/bin): the file dialogs start in the user's documents instead.
+    void dialogsStartWhereFilesCanBeSaved()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, start);
+        const QString program = QCoreApplication::applicationDirPath();
+        const BindMount readOnly(program, program, BindMount::Access::ReadOnly);
+        if (!readOnly.ok())
+            QSKIP("a read-only bind mount needs root");
+        const QString documents = TestEnvironment::root() + QStringLiteral("/My protocols");
+        QVERIFY(QDir().mkpath(documents));
+        put(TestEnvironment::root() + QStringLiteral("/config/user-dirs.dirs"),
+            "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+        TestEnvironment::clearSettings();
+        if (stored == QLatin1String("program"))
+            WriteSetting(SettingKeys::WorkDir, program + QLatin1Char('/'));
+        else if (stored != QLatin1String("-"))
+            WriteSetting(SettingKeys::WorkDir, stored);
+
+        DocumentState::restoreWorkDir();
+        QCOMPARE(appState().WorkDir, start == QLatin1String("documents") ? documents : start);
     }
 };
 

@@ -217,6 +217,9 @@ void tst_DownloadCommand::lineParameters()
 
     QCOMPARE(m_hooks->openedParameters, usedParameters);
     QCOMPARE(m_hooks->openedPort, usedPort);
+    // The status bar shows what the line was opened with.
+    m_window->UpdatePortPanel();
+    QCOMPARE(m_window->portPanel(), usedPort + QLatin1Char(':') + usedParameters);
 }
 
 void tst_DownloadCommand::portCannotBeOpened_data()

@@ -49,8 +49,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("portPanel");
         QTest::addColumn<QString>("download"); // the port and parameters a download uses
-        const QString defaults = QStringLiteral("COM1:19200,N,8,1");
-        const QString downloadDefaults = QStringLiteral("COM1:19200,N,8,2");
+        const QString defaults = QStringLiteral("COM1:19200,N,8,2");
+        const QString downloadDefaults = defaults;
         QTest::newRow("random bytes") << randomBytes(4096) << defaults << downloadDefaults;
         QTest::newRow("zero bytes") << QByteArray(1024, '\0') << defaults << downloadDefaults;
         QTest::newRow("our keys holding values of other kinds") << QByteArray(
@@ -90,8 +90,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QVERIFY(window.close());
         }
-        QCOMPARE(
-            portNameInForce() + QLatin1Char(':') + lineParametersInForce(SettingKeys::DownloadParameters), download);
+        QCOMPARE(portNameInForce() + QLatin1Char(':') + lineParametersInForce(), download);
         // The placement written on closing is read back as written.
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Orlo-Stelvo", "Orlo-Stelvo");
         QCOMPARE(settings.status(), QSettings::NoError);

@@ -1,7 +1,9 @@
 #include "app/frmmain.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
+#include "common/bindmount.h"
 #include "common/testenv.h"
+#include "common/testfiles.h"
 #include "documents/documentstate.h"
 #include "documents/protocolview.h"
 #include "documents/workingfile.h"
@@ -20,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QThread>
 #include <QtTest>
@@ -65,7 +68,11 @@ QString today()
 {
     return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 }
+
+// How the selection in the view came about before Print.
+enum class Selecting { Find, FindNext, FindThenShiftRight, UserKeys, UserMouse, UserThenFind };
 } // namespace
+Q_DECLARE_METATYPE(Selecting)
 
 class tst_PrintCommand : public QObject
 {
@@ -86,6 +93,10 @@ private slots:
     void longPrintShowsProgressWithCancel();
     void oldPdfStaysUntilTheNewOneIsComplete_data();
     void oldPdfStaysUntilTheNewOneIsComplete();
+    void onlyTheUsersSelectionIsPreselected_data();
+    void onlyTheUsersSelectionIsPreselected();
+    void pdfFileRefusesTheArchiveFolder_data();
+    void pdfFileRefusesTheArchiveFolder();
 
     // Through the real printing surface into PDF files.
     void noPrinterInstalled();
@@ -334,6 +345,122 @@ void tst_PrintCommand::presetsAndPrinterSwitch()
     QCOMPARE(m_fake->target.printerName, QStringLiteral("Ink"));
     QCOMPARE(m_fake->lines().mid(2), (QStringList { "", "", "", "fir" }));
     QCOMPARE(workingFileBytes(), QByteArray("\r\n\r\n\r\nfir\r\n"));
+}
+
+void tst_PrintCommand::onlyTheUsersSelectionIsPreselected_data()
+{
+    QTest::addColumn<Selecting>("selecting");
+    QTest::addColumn<bool>("selectedPreset"); // "Selected" rather than "All"
+    QTest::addColumn<QStringList>("printed"); // the body lines
+    const QStringList whole { "weld 1 ok", "weld 2 ok", "weld 3 failed" };
+    QTest::newRow("a match Find left") << Selecting::Find << false << whole;
+    QTest::newRow("the next match, by F3") << Selecting::FindNext << false << whole;
+    QTest::newRow("a match the user then widened") << Selecting::FindThenShiftRight << true
+                                                   << QStringList { "", "", "", "weld " };
+    QTest::newRow("the user's, by keys") << Selecting::UserKeys << true << QStringList { "", "", "", "weld 1 ok" };
+    QTest::newRow("the user's, by the mouse") << Selecting::UserMouse << true << QStringList { "", "", "", "failed" };
+    QTest::newRow("the user's, found again by Find")
+        << Selecting::UserThenFind << true << QStringList { "", "", "", "weld" };
+}
+
+// Ctrl+F, a word, Esc: the last match stays selected, but it is no choice of
+// what to print; "Selected" is preset only for a selection the user made.
+void tst_PrintCommand::onlyTheUsersSelectionIsPreselected()
+{
+    QFETCH(Selecting, selecting);
+    QFETCH(bool, selectedPreset);
+    QFETCH(QStringList, printed);
+    useFakePrinters();
+    ProtocolView &view = m_window->textView();
+    view.setPlainText(QStringLiteral("weld 1 ok\nweld 2 ok\nweld 3 failed"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    const auto find = [&](bool typed, bool next) {
+        key(Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtFind"));
+        if (typed)
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("weld"));
+        if (next)
+            key(Qt::Key_F3);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(view.hasFocus());
+    };
+    key(Qt::Key_Home, Qt::ControlModifier);
+    switch (selecting) {
+    case Selecting::Find:
+        find(true, false);
+        break;
+    case Selecting::FindNext:
+        find(true, true);
+        break;
+    case Selecting::FindThenShiftRight:
+        find(true, false);
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        break;
+    case Selecting::UserKeys:
+        key(Qt::Key_End, Qt::ShiftModifier);
+        break;
+    case Selecting::UserMouse: {
+        QTextCursor at(view.document()->findBlockByNumber(2));
+        at.movePosition(QTextCursor::EndOfBlock);
+        at.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 2);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.cursorRect(at).center());
+        break;
+    }
+    case Selecting::UserThenFind:
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        find(false, false);
+        break;
+    }
+    QVERIFY(view.selectionLength() > 0); // Find leaves its match selected
+
+    bool optSel = false;
+    QVERIFY(runPrintCommand(*m_window, [&](DataPrint &dialog) {
+        optSel = dialog.findChild<QRadioButton *>("OptSel")->isChecked();
+        pressOk()(dialog);
+    }));
+    QCOMPARE(optSel, selectedPreset);
+    QCOMPARE(m_fake->lines().mid(2), printed);
+}
+
+void tst_PrintCommand::pdfFileRefusesTheArchiveFolder_data()
+{
+    QTest::addColumn<QString>("chosen"); // in the temporary folder
+    QTest::newRow("the archive folder") << "archive/weld.pdf";
+    QTest::newRow("an archived protocol's name") << "archive/archived.qvl";
+    QTest::newRow("the archive, through a bind mount") << "bind/weld.pdf";
+}
+
+// A PDF file is not printed into the archive folder, under whatever path:
+// the command says why and asks again.
+void tst_PrintCommand::pdfFileRefusesTheArchiveFolder()
+{
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("archive"));
+    QVERIFY(QDir().mkpath(archive));
+    const QString archived = dir.filePath(QStringLiteral("archive/archived.qvl"));
+    put(archived, "archived");
+    WriteSetting(SettingKeys::ArchiveFolder, archive);
+    const BindMount bind(archive, dir.filePath(QStringLiteral("bind")));
+    if (chosen.startsWith(QLatin1String("bind/")) && !bind.ok())
+        QSKIP("a bind mount needs root");
+    QStringList answers { dir.filePath(chosen), dir.filePath(QStringLiteral("weld.pdf")) };
+    m_desktop->answerFile = [&](const FileChoice &) { return answers.takeFirst(); };
+    m_window->textView().setPlainText(QStringLiteral("text"));
+
+    QVERIFY(runPrintCommand(*m_window, choose(ResText(1091))));
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(m_desktop->messages, QStringList { ResText(1286).arg(QDir::toNativeSeparators(dir.filePath(chosen))) });
+    QCOMPARE(QDir(archive).entryList(QDir::Files | QDir::Hidden), QStringList { "archived.qvl" });
+    QCOMPARE(contentOf(archived), QByteArray("archived"));
+    QVERIFY(contentOf(dir.filePath(QStringLiteral("weld.pdf"))).startsWith("%PDF-"));
 }
 
 void tst_PrintCommand::failuresAreReported_data()

@@ -38,7 +38,7 @@ std::optional<StationSettings> settingsFrom(const StationOptions &options, QStri
 {
     StationSettings settings;
     settings.port = options.port.value_or(portNameInForce());
-    settings.parameters = options.parameters.value_or(lineParametersInForce(SettingKeys::DownloadParameters));
+    settings.parameters = options.parameters.value_or(lineParametersInForce());
     const QString archive = options.archive.value_or(archiveFolder());
     if (archive.isEmpty()) {
         wrong = ResText(1257);
