@@ -35,6 +35,8 @@ QString outcomeName(LoggedOutcome outcome)
         return QStringLiteral("interrupted");
     case LoggedOutcome::PortBusy:
         return QStringLiteral("port busy");
+    case LoggedOutcome::PortPaused:
+        return QStringLiteral("port paused");
     case LoggedOutcome::PortBack:
         return QStringLiteral("port back");
     }

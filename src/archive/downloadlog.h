@@ -28,6 +28,7 @@ enum class LoggedOutcome {
     Stopped,
     Interrupted,
     PortBusy,
+    PortPaused, // lent to a download of the program on the same computer
     PortBack,
 };
 

@@ -26,12 +26,15 @@ QString StationProcess::program()
     return qEnvironmentVariable("ORLO_BINARY_DIR") + QStringLiteral("/orlo-stelvo-station");
 }
 
-StationProcess::StationProcess(const QStringList &arguments, bool english)
+StationProcess::StationProcess(const QStringList &arguments, bool english, const QStringList &launcher)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-    m_process.start(
-        program(), english ? QStringList { QStringLiteral("--lang"), QStringLiteral("en") } + arguments : arguments);
+    QStringList all = english ? QStringList { QStringLiteral("--lang"), QStringLiteral("en") } + arguments : arguments;
+    if (launcher.isEmpty())
+        m_process.start(program(), all);
+    else
+        m_process.start(launcher.first(), launcher.mid(1) + QStringList { program() } + all);
     m_process.waitForStarted(5000);
 }
 

@@ -13,8 +13,9 @@ public:
     // The program of this build tree.
     static QString program();
 
-    // Starts the station with these arguments, English unless they say otherwise.
-    explicit StationProcess(const QStringList &arguments, bool english = true);
+    // Starts the station with these arguments, English unless they say
+    // otherwise; through `launcher` (a program and its arguments) when given.
+    explicit StationProcess(const QStringList &arguments, bool english = true, const QStringList &launcher = {});
     // Stops it with SIGTERM if it still runs (SIGKILL if that does not end it).
     ~StationProcess();
     StationProcess(const StationProcess &) = delete;
