@@ -108,8 +108,8 @@ public:
 // go, and polls again once `lent` goes. Invalid when there is no station to
 // ask, the user does not want it, the port still cannot be opened (error says
 // why) or the station did not let go (stationKeptIt).
-SerialHandle openLentPort(CommandWindow &window, DownloadLine &line, const QString &portName,
-    const QString &parameters, OpenError &error, std::optional<PortPauseRequest> &lent, bool &stationKeptIt)
+SerialHandle openLentPort(CommandWindow &window, DownloadLine &line, const QString &portName, const QString &parameters,
+    OpenError &error, std::optional<PortPauseRequest> &lent, bool &stationKeptIt)
 {
     lent.emplace(portName);
     if (!lent->stationListens()

@@ -32,10 +32,9 @@ QString portPauseServerName(const QString &port)
     const QString folder = InstancePlatform::slotFolder(nullptr);
     if (folder.isEmpty())
         return {};
-    const QByteArray seed
-        = (qEnvironmentVariable("USER") + qEnvironmentVariable("USERNAME") + settingsLocation() + QLatin1Char('\n')
-            + portKey(port))
-              .toUtf8();
+    const QByteArray seed = (qEnvironmentVariable("USER") + qEnvironmentVariable("USERNAME") + settingsLocation()
+        + QLatin1Char('\n') + portKey(port))
+                                .toUtf8();
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(16));
     return InstancePlatform::serverName(folder, QStringLiteral("orlo-stelvo-port-") + hash);
 }

@@ -444,7 +444,8 @@ void tst_DownloadCommand::whileReceiving()
     QCOMPARE(shownWhilePolling, QStringLiteral("Warten auf das Gerät…"));
     const QRegularExpression finishing(QStringLiteral("^Abschluss in [123] s: 2\\.600 Bytes, 101 Zeilen$"));
     // A busy machine may pick the count up only once the line is quiet.
-    QVERIFY2(shownWhileHeld == QStringLiteral("Empfang: 2.600 Bytes, 101 Zeilen") || finishing.match(shownWhileHeld).hasMatch(),
+    QVERIFY2(shownWhileHeld == QStringLiteral("Empfang: 2.600 Bytes, 101 Zeilen")
+            || finishing.match(shownWhileHeld).hasMatch(),
         qPrintable(shownWhileHeld));
     QVERIFY2(finishing.match(shownWhileQuiet).hasMatch(), qPrintable(shownWhileQuiet));
     QVERIFY(!cancelEnabled);

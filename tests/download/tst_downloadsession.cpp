@@ -269,8 +269,8 @@ void tst_DownloadSession::cancelDuringARead_data()
                                                << DownloadOutcome::Completed << QByteArray("\r\nC\r\n");
     QTest::newRow("quote: polling ends") << QByteArray("\"") << DownloadOutcome::Cancelled << QByteArray();
     QTest::newRow("zero byte: polling ends") << QByteArray(1, '\0') << DownloadOutcome::Cancelled << QByteArray();
-    QTest::newRow("echoed poll byte: polling ends") << QByteArray(1, char(PollByte)) << DownloadOutcome::Cancelled
-                                                    << QByteArray();
+    QTest::newRow("echoed poll byte: polling ends")
+        << QByteArray(1, char(PollByte)) << DownloadOutcome::Cancelled << QByteArray();
     QTest::newRow("silence: polling ends") << QByteArray() << DownloadOutcome::Cancelled << QByteArray();
 }
 

@@ -193,9 +193,8 @@ void tst_Station::wrongUsage_data()
                                            << textIn(en, 1361).arg("--port", "--lang");
     QTest::newRow("an option as the last value") << QStringList { "--lang", "en", "--archive", "/srv/a", "--port",
         "--parameters=19200,N,8,1" } << true << textIn(en, 1361).arg("--port", "--parameters");
-    QTest::newRow("an option as the language")
-        << QStringList { "--port", "/dev/ttyS0", "--lang", "--archive", "/srv/a" } << true
-        << textIn(systemLanguageOffset(), 1361).arg("--lang", "--archive");
+    QTest::newRow("an option as the language") << QStringList { "--port", "/dev/ttyS0", "--lang", "--archive",
+        "/srv/a" } << true << textIn(systemLanguageOffset(), 1361).arg("--lang", "--archive");
     QTest::newRow("unknown language") << QStringList { "--lang", "en", "--lang", "fr" } << true
                                       << textIn(en, 1176).arg("fr");
     QTest::newRow("told in the language chosen")
