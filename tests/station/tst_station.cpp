@@ -73,6 +73,7 @@ private slots:
     void wrongUsage();
     void helpAndVersion();
     void downloadFindsThePortHeld();
+    void downloadPausesTheStation_data();
     void downloadPausesTheStation();
 
 private:
@@ -84,6 +85,8 @@ void tst_Station::init()
     TestEnvironment::clearSettings();
     resetAppState();
     m_archive = TestEnvironment::root() + QStringLiteral("/archive-") + QTest::currentTestFunction();
+    if (QTest::currentDataTag())
+        m_archive += QLatin1Char('-') + QString::number(qHash(QLatin1String(QTest::currentDataTag())));
     QVERIFY(QDir().mkpath(m_archive));
 }
 
@@ -266,18 +269,31 @@ void tst_Station::downloadFindsThePortHeld()
     QCOMPARE(station.events().size(), 1); // started, nothing else
 }
 
+void tst_Station::downloadPausesTheStation_data()
+{
+    QTest::addColumn<bool>("duringAProtocol");
+    QTest::newRow("while it polls") << false;
+    // The protocol runs to its end and is archived before the port is lent.
+    QTest::newRow("while it receives a protocol") << true;
+}
+
 void tst_Station::downloadPausesTheStation()
 {
     // Asked, the station lets go of the port: the download polls the
     // controller itself (here until Cancel), and once it has ended the
     // station takes the port back and polls again. The log has it in order.
-    SimulatedController controller({ .quietPolls = Quiet, .protocol = Stream });
+    QFETCH(bool, duringAProtocol);
+    SimulatedController controller(duringAProtocol
+            ? SimulatorScript { .protocol = Stream, .bytesPerSecond = 50 }
+            : SimulatorScript { .quietPolls = Quiet, .protocol = Stream });
     QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
     WriteSetting(SettingKeys::ComPort, controller.port());
     setArchiveFolder(m_archive);
+    frmMain window;
     StationProcess station({});
     QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() > 0, 60000);
-    frmMain window;
+    if (duringAProtocol)
+        QVERIFY(station.waitForEvent(ResText(1241), 60000));
     MessageRecorder messages;
     messages.answerBox = [&messages](const FakeDesktop::Box &box) {
         if (box.buttons == QMessageBox::Ok)
@@ -303,12 +319,19 @@ void tst_Station::downloadPausesTheStation()
     QVERIFY(station.waitForEvent(ResText(1254).arg(controller.port()), 60000));
     const int polls = controller.simulator().pollCount();
     QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() >= polls + 3, 60000);
-    QCOMPARE(station.events().mid(1),
-        (QStringList { ResText(1367).arg(controller.port()), ResText(1254).arg(controller.port()) }));
+    QStringList told { ResText(1367).arg(controller.port()), ResText(1254).arg(controller.port()) };
+    QStringList logged { "port paused", "cancelled", "port back" };
+    if (duringAProtocol) {
+        const QString file = archivedFiles(m_archive).value(0);
+        told.prepend(ResText(1242).arg(file).arg(Stream.size()).arg(ReceivedLines));
+        told.prepend(ResText(1241));
+        logged.prepend("completed");
+    }
+    QCOMPARE(station.events().mid(1), told);
     QStringList outcomes;
     for (const QString &line : logLines(m_archive))
         outcomes << logOutcome(line);
-    QCOMPARE(outcomes, (QStringList { "port paused", "cancelled", "port back" }));
+    QCOMPARE(outcomes, logged);
     QCOMPARE(controller.simulator().unexpectedByteCount(), 0);
     QVERIFY(station.running());
 }
