@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 
-#include "app/instanceplatform.h"
+#include "base/instanceplatform.h"
+#include "base/settingsstore.h"
 #include "i18n/stringtable.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSettings>
 
 #include <cstdio>
 
@@ -64,10 +64,8 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultKey()
 {
-    const QString settingsFile = QSettings(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo"))
-                                     .fileName();
-    const QByteArray seed = (qEnvironmentVariable("USER") + qEnvironmentVariable("USERNAME") + settingsFile).toUtf8();
+    const QByteArray seed
+        = (qEnvironmentVariable("USER") + qEnvironmentVariable("USERNAME") + settingsLocation()).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(16));
 }
 

@@ -37,6 +37,8 @@ QString outcomeName(LoggedOutcome outcome)
         return QStringLiteral("interrupted");
     case LoggedOutcome::PortBusy:
         return QStringLiteral("port busy");
+    case LoggedOutcome::PortPaused:
+        return QStringLiteral("port paused");
     case LoggedOutcome::PortBack:
         return QStringLiteral("port back");
     case LoggedOutcome::LogHandedOver:

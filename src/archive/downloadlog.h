@@ -29,6 +29,7 @@ enum class LoggedOutcome {
     Stopped,
     Interrupted,
     PortBusy,
+    PortPaused, // lent to a download of the program on the same computer
     PortBack,
     // The first line of a log that took over from one without hashes (loghandover.h).
     LogHandedOver,

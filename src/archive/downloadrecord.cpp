@@ -59,6 +59,7 @@ bool broughtText(const FinishedDownload &download)
     case LoggedOutcome::PortLost:
     case LoggedOutcome::PortNotOpened:
     case LoggedOutcome::PortBusy:
+    case LoggedOutcome::PortPaused:
     case LoggedOutcome::PortBack:
     case LoggedOutcome::LogHandedOver:
         break;

@@ -15,6 +15,11 @@ QSettings store()
 }
 } // namespace
 
+QString settingsLocation()
+{
+    return store().fileName();
+}
+
 QString ReadSetting(const QString &key, const QString &defaultValue)
 {
     // Only text is ours. A hand-edited file may hold a comma outside quotes,

@@ -10,6 +10,10 @@
 QString ReadSetting(const QString &key, const QString &defaultValue);
 QString ReadSetting(const QString &key, int defaultValue);
 void WriteSetting(const QString &key, const QString &value);
+// Where the store lives: a file, or the registry key on Windows. Programs of
+// one user that meet each other (single instance, the station's pause
+// channel) meet only when they share it, so that isolated runs do not.
+QString settingsLocation();
 
 // The same with a key of the table and its default.
 QString ReadSetting(const SettingKey &key);

@@ -32,12 +32,21 @@ DataLoad::DataLoad(QWidget *parent, quint32 seed)
     Q_ASSERT(appState().PortHandle != InvalidPortHandle);
     m_worker = std::make_unique<DownloadWorker>(*appState().PortHandle, m_workingFile, seed);
     connect(m_worker.get(), &DownloadWorker::progress, m_ui->ProgressBar1, &QProgressBar::setValue);
-    connect(m_worker.get(), &DownloadWorker::received, m_ui->Label2,
-        [this](qint64 bytes, qint64 lines) { m_ui->Label2->setText(receivedText(bytes, lines)); });
+    connect(m_worker.get(), &DownloadWorker::received, m_ui->Label2, [this](qint64 bytes, qint64 lines) {
+        m_bytes = bytes;
+        m_lines = lines;
+        showProgress();
+    });
+    connect(m_worker.get(), &DownloadWorker::stageChanged, m_ui->Label2, [this](DownloadStage stage, int secondsLeft) {
+        m_stage = stage;
+        m_secondsLeft = secondsLeft;
+        showProgress();
+    });
     connect(m_worker.get(), &DownloadWorker::transferStarted, m_ui->CancelButton,
         [this] { m_ui->CancelButton->setEnabled(false); });
     connect(m_worker.get(), &DownloadWorker::finished, this, &DataLoad::transferFinished);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &DataLoad::CancelButton_Click);
+    showProgress();
     m_worker->start();
 }
 
@@ -71,12 +80,21 @@ void DataLoad::transferFinished()
     report.bytesReceived = result.bytesReceived;
     closeWorkingFile(report);
     const bool received = result.outcome == DownloadOutcome::Completed || result.outcome == DownloadOutcome::Broken;
+    if (received) {
+        m_stage = DownloadStage::Ended;
+        showProgress();
+    }
     AppState &state = appState();
     state.DialogOk = received ? FlagTrue : FlagFalse;
     state.LineBuffer = result.lineBuffer;
     state.LastDownload = report;
     m_finished = true;
     done(received ? Accepted : Rejected);
+}
+
+void DataLoad::showProgress()
+{
+    m_ui->Label2->setText(progressText(m_stage, m_bytes, m_lines, m_secondsLeft));
 }
 
 void DataLoad::closeWorkingFile(DownloadReport &report)

@@ -4,8 +4,10 @@
 // fallen silent (DialogOk -1) or after Cancel while polling (DialogOk 0);
 // AppState::LastDownload tells its command how it ended.
 // The wire work runs on a DownloadWorker thread; the window only shows it:
-// the bar, and under the message a line with what has arrived.
+// the bar, and under the message a line with the stage the download is in
+// and what has arrived.
 #include "download/downloadsession.h"
+#include "download/receivedtext.h"
 
 #include <QDialog>
 #include <QFile>
@@ -37,9 +39,14 @@ private:
     void CancelButton_Click();
     void transferFinished();
     void closeWorkingFile(DownloadReport &report);
+    void showProgress();
 
     std::unique_ptr<Ui::DataLoad> m_ui;
     QFile m_workingFile;
     std::unique_ptr<DownloadWorker> m_worker;
     bool m_finished = false;
+    DownloadStage m_stage = DownloadStage::Waiting;
+    int m_secondsLeft = 0;
+    qint64 m_bytes = 0;
+    qint64 m_lines = 0;
 };

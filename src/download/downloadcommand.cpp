@@ -10,11 +10,18 @@
 #include "download/dataload.h"
 #include "download/openfailuremessage.h"
 #include "i18n/stringtable.h"
+#include "serial/portpause.h"
+#include "widgets/busycursor.h"
 #include "widgets/desktop.h"
 
 #include <QDir>
 
+#include <optional>
+
 namespace {
+// Only a hang takes this long: a protocol under way runs to its end first.
+constexpr int StationLetGoMs = 120000;
+
 // A modal warning with only OK, titled "Caution!".
 void warn(CommandWindow &window, const QString &text)
 {
@@ -96,6 +103,35 @@ public:
         appState().PortHandle = InvalidPortHandle;
     }
 };
+
+// Where the capture station holds the port, it may lend it: asked, it lets
+// go, and polls again once `lent` goes. Invalid when there is no station to
+// ask, the user does not want it, the port still cannot be opened (error says
+// why) or the station did not let go (stationKeptIt).
+SerialHandle openLentPort(CommandWindow &window, DownloadLine &line, const QString &portName, const QString &parameters,
+    OpenError &error, std::optional<PortPauseRequest> &lent, bool &stationKeptIt)
+{
+    lent.emplace(portName);
+    if (!lent->stationListens()
+        || desktop().question(&window.owner(), ResText(1071), ResText(1366).arg(portName),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            != QMessageBox::Yes) {
+        lent.reset();
+        return InvalidPortHandle;
+    }
+    bool paused = false;
+    {
+        BusyCursor busy;
+        // A protocol the station is receiving ends first.
+        paused = lent->pause(StationLetGoMs);
+    }
+    if (!paused) {
+        lent.reset();
+        stationKeptIt = true;
+        return InvalidPortHandle;
+    }
+    return line.openPort(portName, parameters, error);
+}
 } // namespace
 
 SerialHandle DownloadLine::openPort(const QString &portName, const QString &parameters, OpenError &error)
@@ -117,11 +153,15 @@ void DownloadCommand(CommandWindow &window, DownloadLine &line)
     const QString portName = portNameInForce();
     AppState &state = appState();
     OpenError error;
+    std::optional<PortPauseRequest> lent; // outlives the port: the station takes it back when it goes
+    bool stationKeptIt = false;
     state.PortHandle = line.openPort(portName, parameters, error);
+    if (state.PortHandle == InvalidPortHandle && error.kind == OpenFailure::Busy)
+        state.PortHandle = openLentPort(window, line, portName, parameters, error, lent, stationKeptIt);
     if (state.PortHandle == InvalidPortHandle) {
         const QString recordProblem
             = keepDownloadRecord({ line.now(), portName, parameters, LoggedOutcome::PortNotOpened });
-        warn(window, openFailureMessage(error, portName, parameters));
+        warn(window, stationKeptIt ? ResText(1368).arg(portName) : openFailureMessage(error, portName, parameters));
         tellRecordProblem(window, recordProblem);
         return;
     }

@@ -10,9 +10,11 @@
 namespace {
 constexpr quint8 NotStartedQuote = 34;
 
+// The controller never begins a protocol with the poll byte: a 17 read back
+// is the line echoing the poll (a loop-back plug, a miswired adapter).
 bool startsTransfer(ReadResult read, quint8 byte)
 {
-    return read == ReadResult::Byte && byte != 0 && byte != NotStartedQuote;
+    return read == ReadResult::Byte && byte != 0 && byte != NotStartedQuote && byte != PollByte;
 }
 } // namespace
 
@@ -108,6 +110,7 @@ void DownloadSession::receive(quint8 firstByte, DownloadResult &result)
     result.stopped = read == ReadResult::Byte;
     result.fileWriteFailed = !writer.ok();
     result.lineBuffer = assembler.lineBuffer().toByteArray();
+    result.lines = assembler.linesWritten();
 }
 
 bool DownloadSession::requestCancel()

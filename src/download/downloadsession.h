@@ -3,7 +3,8 @@
 // blocks:
 //
 //   wait a random 100..149 ms -> flip the bar, send the poll byte 17, read one
-//   byte (time-out: the first interval) -> nothing, 0 or 34: wait again
+//   byte (time-out: the first interval) -> nothing, 0, 34 or an echoed 17:
+//   wait again
 //   any other byte -> time-out 3000 ms; every byte read advances the bar and
 //   goes through the LineAssembler into the working file, until a read brings
 //   nothing for 3000 ms or the line fails.
@@ -29,6 +30,7 @@ struct DownloadResult
     bool fileWriteFailed = false; // a line could not be written
     QByteArray lineBuffer; // what is left of the line being assembled
     qint64 bytesReceived = 0;
+    qint64 lines = 0; // as the working file holds them; 0: no line came
     bool stopped = false; // abort() ended the transfer before the line fell silent
 };
 

@@ -7,6 +7,8 @@ namespace {
 constexpr int ReportEveryMs = 25;
 // Numbers that change faster than this cannot be read.
 constexpr qint64 CountsEveryMs = 100;
+// A pause between bytes shorter than this is the line's pace, not its end.
+constexpr qint64 QuietAfterMs = 500;
 } // namespace
 
 DownloadWorker::DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint32 seed, QObject *parent)
@@ -19,6 +21,10 @@ DownloadWorker::DownloadWorker(DownloadPort &port, QIODevice &workingFile, quint
     // Both come from the session's thread; the timer runs in the window's.
     connect(this, &DownloadWorker::transferStarted, &m_pickUp, qOverload<>(&QTimer::start));
     connect(this, &DownloadWorker::finished, &m_pickUp, &QTimer::stop);
+    connect(this, &DownloadWorker::transferStarted, this, [this] {
+        m_sinceLastByte.start();
+        enterStage(DownloadStage::Receiving);
+    });
 }
 
 DownloadWorker::~DownloadWorker()
@@ -83,6 +89,9 @@ void DownloadWorker::pickUpProgress()
         m_shownBar = value;
         emit progress(value);
     }
+    const qint64 bytes = m_bytes.load(std::memory_order_relaxed);
+    followSilence(bytes != m_lastSeenBytes);
+    m_lastSeenBytes = bytes;
     if (!m_sinceCountsShown.isValid() || m_sinceCountsShown.elapsed() >= CountsEveryMs)
         reportCounts();
 }
@@ -97,4 +106,27 @@ void DownloadWorker::reportCounts()
     m_shownLines = lines;
     m_sinceCountsShown.start();
     emit received(bytes, lines);
+}
+
+void DownloadWorker::followSilence(bool byteCame)
+{
+    if (byteCame) {
+        m_sinceLastByte.start();
+        enterStage(DownloadStage::Receiving);
+        return;
+    }
+    const qint64 quiet = m_sinceLastByte.elapsed();
+    if (quiet < QuietAfterMs)
+        return;
+    const qint64 left = SilenceTimeout - quiet;
+    enterStage(DownloadStage::Finishing, int(qMax<qint64>(1, (left + 999) / 1000)));
+}
+
+void DownloadWorker::enterStage(DownloadStage stage, int secondsLeft)
+{
+    if (stage == m_stage && secondsLeft == m_secondsLeft)
+        return;
+    m_stage = stage;
+    m_secondsLeft = secondsLeft;
+    emit stageChanged(stage, secondsLeft);
 }

@@ -4,9 +4,11 @@
 // signals. While bytes stream in, the window's thread picks the bar and the
 // counts up every few milliseconds: a fast line would otherwise flood the
 // event loop with one signal per byte, and a read blocked in the silence
-// after a burst cannot report the burst's last byte itself.
+// after a burst cannot report the burst's last byte itself. The same pick-up
+// sees the line fall quiet and counts down the silence that ends the transfer.
 #include "download/downloadsession.h"
 #include "download/interruptiblewait.h"
+#include "download/receivedtext.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -43,6 +45,9 @@ signals:
     // What has arrived, lines counted as the working file holds them: at
     // most every 100 ms while receiving, and once more at the end.
     void received(qint64 bytes, qint64 lines);
+    // Receiving once the controller has started; Finishing, with the whole
+    // seconds left, while the line is quiet; on the window's thread.
+    void stageChanged(DownloadStage stage, int secondsLeft);
     void finished();
 
 private:
@@ -51,6 +56,8 @@ private:
     void receivedSoFar(qint64 bytes, qint64 lines) override;
     void pickUpProgress();
     void reportCounts();
+    void followSilence(bool byteCame);
+    void enterStage(DownloadStage stage, int secondsLeft = 0);
 
     InterruptibleWait m_waiter;
     DownloadSession m_session;
@@ -65,4 +72,8 @@ private:
     qint64 m_shownBytes = -1;
     qint64 m_shownLines = -1;
     QElapsedTimer m_sinceCountsShown;
+    qint64 m_lastSeenBytes = 0;
+    QElapsedTimer m_sinceLastByte;
+    DownloadStage m_stage = DownloadStage::Waiting;
+    int m_secondsLeft = 0;
 };

@@ -30,6 +30,8 @@ void ControllerSimulator::run(const std::atomic_bool &stop)
         case SimulatorLink::Receive::Bytes:
             break;
         }
+        if (m_script.echo && !m_link.send(bytes))
+            return;
         for (const char byte : std::as_const(bytes)) {
             if (byte != PollByte) {
                 ++m_unexpectedBytes;

@@ -26,6 +26,7 @@ struct SimulatorScript
     qsizetype hangUpAfter = -1;   // protocol bytes sent before the line is dropped; -1 never
     bool repeat = false;          // serve the next download too, instead of falling silent
     int transfers = 0;            // with repeat: fall silent after this many protocols; 0 never
+    bool echo = false;            // a loop-back plug or a miswired adapter: every byte sent comes back
 };
 
 class ControllerSimulator

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -25,6 +26,7 @@ CaptureStation::CaptureStation(const StationSettings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_spool(settings.spoolFolder)
+    , m_pause(settings.port)
 {
     m_portRetry.setInterval(PortRetryMs);
     m_spoolRetry.setInterval(SpoolRetryMs);
@@ -32,6 +34,8 @@ CaptureStation::CaptureStation(const StationSettings &settings, QObject *parent)
     connect(&m_portRetry, &QTimer::timeout, this, &CaptureStation::openPort);
     connect(&m_spoolRetry, &QTimer::timeout, this, &CaptureStation::moveSpool);
     connect(&m_heldRetry, &QTimer::timeout, this, &CaptureStation::retryHeld);
+    connect(&m_pause, &PortPauseServer::pauseRequested, this, &CaptureStation::pauseRequested);
+    connect(&m_pause, &PortPauseServer::pauseEnded, this, &CaptureStation::takePortBack);
 }
 
 CaptureStation::~CaptureStation()
@@ -48,6 +52,10 @@ bool CaptureStation::start()
         return false;
     }
     tell(StationEvent::Kind::Started, m_settings.port, m_spool.folder());
+    // Without the channel the station runs as before: Download finds the port held.
+    QString pauseProblem;
+    if (!m_pause.listen(&pauseProblem))
+        qWarning("%s", qPrintable(pauseProblem));
     // What a run killed while archiving left behind goes, and a protocol
     // that it could not finish goes first.
     removeLeftoverTemporaries(m_settings.archiveFolder);
@@ -81,6 +89,8 @@ void CaptureStation::stop()
 void CaptureStation::openPort()
 {
     OpenError error;
+    if (m_portState == PortState::Lent)
+        return;
     const SerialHandle port = OpenComPort(m_settings.port, m_settings.parameters, &error);
     if (port != InvalidPortHandle) {
         m_port = port;
@@ -94,7 +104,7 @@ void CaptureStation::openPort()
         return;
     }
     // Told once, as it is logged: the retries stay quiet until the port is back.
-    if (m_portState == PortState::NotTried) {
+    if (m_portState == PortState::NotTried || m_portState == PortState::TakingBack) {
         if (error.kind == OpenFailure::Busy) {
             m_portState = PortState::Busy;
             logPortState(LoggedOutcome::PortBusy);
@@ -102,7 +112,8 @@ void CaptureStation::openPort()
         } else {
             m_portState = PortState::NotOpened;
             logPortState(LoggedOutcome::PortNotOpened);
-            tell(StationEvent::Kind::PortNotOpened,
+            tell(error.kind == OpenFailure::PermissionDenied ? StationEvent::Kind::PortDenied
+                                                             : StationEvent::Kind::PortNotOpened,
                 error.detail.isEmpty() ? m_settings.port : m_settings.port + QStringLiteral(": ") + error.detail);
         }
     }
@@ -114,7 +125,14 @@ void CaptureStation::startSession()
     m_receiving = std::make_unique<DurableLineFile>(
         m_spool.nextReceivingPath(), Spool::receivingHeader(m_settings.port, m_settings.parameters));
     m_worker = std::make_unique<DownloadWorker>(*m_port, *m_receiving);
-    connect(m_worker.get(), &DownloadWorker::transferStarted, this, [this] { tell(StationEvent::Kind::Receiving); });
+    // Told with the first line: a stray byte that starts a transfer and
+    // brings no line must not add a line to the journal each time.
+    connect(m_worker.get(), &DownloadWorker::received, this, [this, told = false](qint64, qint64 lines) mutable {
+        if (!told && lines > 0) {
+            told = true;
+            tell(StationEvent::Kind::Receiving);
+        }
+    });
     connect(m_worker.get(), &DownloadWorker::finished, this, &CaptureStation::sessionEnded, Qt::QueuedConnection);
     m_worker->start();
 }
@@ -127,12 +145,18 @@ void CaptureStation::sessionEnded()
     const std::unique_ptr<DurableLineFile> received = std::move(m_receiving);
     const bool gone = result.outcome == DownloadOutcome::Broken || result.outcome == DownloadOutcome::PortLost;
     // Polling goes on at once; archiving waits for nothing on the line.
-    if (!gone && !m_stopping)
+    if (!gone && !m_stopping && !m_pauseWanted)
         startSession();
 
     std::optional<SpoolItem> protocol;
-    if (result.outcome == DownloadOutcome::Completed || result.outcome == DownloadOutcome::Broken)
-        protocol = keepProtocol(result, *received);
+    if (result.outcome == DownloadOutcome::Completed || result.outcome == DownloadOutcome::Broken) {
+        if (result.lines > 0) {
+            protocol = keepProtocol(result, *received);
+        } else {
+            QFile::remove(received->path()); // nothing in it worth keeping
+            noLineCame();
+        }
+    }
     if (gone)
         portLost(); // moves the spool with its line
     else
@@ -154,6 +178,8 @@ void CaptureStation::sessionEnded()
     }
     if (m_stopping)
         finish();
+    else if (m_pauseWanted)
+        lendPort();
 }
 
 std::optional<SpoolItem> CaptureStation::keepProtocol(const DownloadResult &result, const DurableLineFile &received)
@@ -167,6 +193,7 @@ std::optional<SpoolItem> CaptureStation::keepProtocol(const DownloadResult &resu
     // Every line is in memory as well: the spool refusing some loses none.
     if (!received.failure().isEmpty())
         tell(StationEvent::Kind::SpoolFailed, received.failure());
+    m_toldNoData = false;
     SpoolItem item = m_spool.protocolItem(received, entry);
     keep(item);
     return item;
@@ -203,6 +230,54 @@ void CaptureStation::retryHeld()
 bool CaptureStation::isHeld(const QString &path) const
 {
     return std::any_of(m_held.cbegin(), m_held.cend(), [&path](const SpoolItem &item) { return item.path == path; });
+}
+
+void CaptureStation::noLineCame()
+{
+    // Noise on a line nobody sends on would otherwise fill the archive with
+    // empty protocols; told once until a protocol comes.
+    if (m_toldNoData)
+        return;
+    m_toldNoData = true;
+    tell(StationEvent::Kind::NoData);
+}
+
+void CaptureStation::pauseRequested()
+{
+    if (m_stopping)
+        return;
+    m_pauseWanted = true;
+    // Polling ends at once; a protocol under way ends first (sessionEnded).
+    if (m_worker)
+        m_worker->requestCancel();
+    else
+        lendPort();
+}
+
+void CaptureStation::lendPort()
+{
+    m_portRetry.stop();
+    CloseComPort(m_port);
+    m_port = InvalidPortHandle;
+    m_portState = PortState::Lent;
+    logPortState(LoggedOutcome::PortPaused);
+    tell(StationEvent::Kind::PortPaused, m_settings.port);
+    m_pause.grant();
+}
+
+void CaptureStation::takePortBack()
+{
+    m_pauseWanted = false;
+    if (m_stopping)
+        return;
+    if (m_portState != PortState::Lent) {
+        // The program gave up before the protocol under way had ended.
+        if (!m_worker && m_portState == PortState::Open)
+            startSession();
+        return;
+    }
+    m_portState = PortState::TakingBack;
+    openPort();
 }
 
 void CaptureStation::portLost()

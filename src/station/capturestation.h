@@ -5,7 +5,8 @@
 //   open the port -> DownloadWorker (the download's own session, line
 //   assembly and wire rules) into a DurableLineFile in the spool -> the
 //   protocol ended: poll again at once -> seal it as a spool item -> move the
-//   spool into the archive folder (handOver), oldest first
+//   spool into the archive folder (handOver), oldest first; a transfer that
+//   brought no line is not kept
 //
 // A port that goes (an unplugged adapter, a dead line) or that another
 // program holds is tried again every second; an archive folder out of reach
@@ -16,8 +17,13 @@
 // Each change of state is told once, as a StationEvent, and the port's
 // changes get their lines in the log (through the spool, in order).
 //
+// The program's Download may ask for the port (serial/portpause.h): polling
+// ends, or the protocol under way first, the port is closed and lent, and
+// taken back when the program lets go; both are logged.
+//
 // Everything but the session's reads and writes runs on the thread that
 // owns the station; the session runs on the worker's thread.
+#include "serial/portpause.h"
 #include "serial/serialinit.h"
 #include "station/spool.h"
 #include "station/stationevent.h"
@@ -61,7 +67,7 @@ signals:
     void finished();
 
 private:
-    enum class PortState { NotTried, Open, Lost, Busy, NotOpened };
+    enum class PortState { NotTried, Open, Lost, Busy, NotOpened, Lent, TakingBack };
 
     void openPort();
     void startSession();
@@ -72,6 +78,10 @@ private:
     void keepHeld();
     void retryHeld();
     bool isHeld(const QString &path) const;
+    void noLineCame();
+    void pauseRequested();
+    void lendPort();
+    void takePortBack();
     void portLost();
     void logPortState(LoggedOutcome outcome);
     void moveSpool();
@@ -91,4 +101,7 @@ private:
     QTimer m_heldRetry;
     bool m_archiveReachable = true;
     bool m_stopping = false;
+    bool m_toldNoData = false;
+    PortPauseServer m_pause;
+    bool m_pauseWanted = false;
 };

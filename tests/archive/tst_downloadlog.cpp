@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("stopped") << int(LoggedOutcome::Stopped) << "stopped";
         QTest::newRow("interrupted") << int(LoggedOutcome::Interrupted) << "interrupted";
         QTest::newRow("port busy") << int(LoggedOutcome::PortBusy) << "port busy";
+        QTest::newRow("port paused") << int(LoggedOutcome::PortPaused) << "port paused";
         QTest::newRow("port back") << int(LoggedOutcome::PortBack) << "port back";
     }
     void outcomeWords()

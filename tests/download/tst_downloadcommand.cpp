@@ -401,7 +401,8 @@ void tst_DownloadCommand::cancelDuringTheReadOfAStart()
 void tst_DownloadCommand::whileReceiving()
 {
     // The transfer is held at its 2,600th byte: the line under the message
-    // tells what has arrived, and Esc, with Cancel off, ends nothing.
+    // tells the stage and what has arrived, counts down the silence that
+    // would end the transfer, and Esc, with Cancel off, ends nothing.
     appState().LangOffset = OffsetGerman;
     QByteArray protocol;
     for (int line = 1; line <= 120; ++line)
@@ -415,20 +416,23 @@ void tst_DownloadCommand::whileReceiving()
             released.acquire();
         }
     };
-    QString shownWhileHeld, shownAtTheEnd;
-    bool emptyWhilePolling = false, cancelEnabled = true, openAfterEsc = false;
+    QString shownWhilePolling, shownWhileHeld, shownWhileQuiet, shownAtTheEnd;
+    bool cancelEnabled = true, openAfterEsc = false;
     answerNextWindow<DataLoad>([&](DataLoad &window) {
         auto *label = window.findChild<QLabel *>("Label2");
         auto *cancel = window.findChild<QPushButton *>("CancelButton");
-        emptyWhilePolling = label->text().isEmpty();
+        shownWhilePolling = label->text();
         auto *poll = new QTimer(&window);
         connect(poll, &QTimer::timeout, &window, [&, label, cancel, poll] {
             if (!held.tryAcquire())
                 return;
             poll->stop();
             // The count is picked up within 100 ms; the text is compared below.
-            (void)QTest::qWaitFor([&] { return label->text().startsWith(QStringLiteral("2.600")); }, HangMs);
+            (void)QTest::qWaitFor([&] { return label->text().contains(QStringLiteral("2.600")); }, HangMs);
             shownWhileHeld = label->text();
+            // Half a second without a byte: the line counts down the 3 s.
+            (void)QTest::qWaitFor([&] { return label->text().startsWith(QStringLiteral("Abschluss")); }, 60000);
+            shownWhileQuiet = label->text();
             cancelEnabled = cancel->isEnabled();
             pressEsc(window);
             QTest::qWait(50);
@@ -441,8 +445,13 @@ void tst_DownloadCommand::whileReceiving()
 
     DownloadCommand(*m_window, *m_hooks);
 
-    QVERIFY(emptyWhilePolling);
-    QCOMPARE(shownWhileHeld, QStringLiteral("2.600 Bytes, 101 Zeilen empfangen"));
+    QCOMPARE(shownWhilePolling, QStringLiteral("Warten auf das Gerät…"));
+    const QRegularExpression finishing(QStringLiteral("^Abschluss in [123] s: 2\\.600 Bytes, 101 Zeilen$"));
+    // A busy machine may pick the count up only once the line is quiet.
+    QVERIFY2(shownWhileHeld == QStringLiteral("Empfang: 2.600 Bytes, 101 Zeilen")
+            || finishing.match(shownWhileHeld).hasMatch(),
+        qPrintable(shownWhileHeld));
+    QVERIFY2(finishing.match(shownWhileQuiet).hasMatch(), qPrintable(shownWhileQuiet));
     QVERIFY(!cancelEnabled);
     QVERIFY(openAfterEsc);
     QVERIFY(m_hooks->warnings.isEmpty());
@@ -574,9 +583,10 @@ void tst_DownloadCommand::windowDesign()
     QCOMPARE(label->geometry(), QRect(21, 40, 273, 33));
     QCOMPARE(label->text(), ResText(1069));
     QCOMPARE(label->frameShape(), QFrame::Box);
-    // The line for what has arrived: empty until the controller sends.
+    // The line for the stage and what has arrived: waiting until the controller sends.
     auto *received = window.findChild<QLabel *>("Label2");
     QCOMPARE(received->geometry(), QRect(21, 78, 273, 17));
+    QCOMPARE(received->text(), ResText(1363));
     auto *cancel = window.findChild<QPushButton *>("CancelButton");
     QCOMPARE(cancel->geometry(), QRect(117, 102, 81, 25));
     QCOMPARE(cancel->text(), ResText(1031));
@@ -589,7 +599,7 @@ void tst_DownloadCommand::windowDesign()
     QVERIFY(window.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 1000, HangMs);
     QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, HangMs);
-    QCOMPARE(received->text(), QString());
+    QCOMPARE(received->text(), ResText(1363));
     pressEsc(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), HangMs);
     QCOMPARE(appState().LastDownload.end, DownloadReport::End::Ended);

@@ -210,7 +210,8 @@ void tst_DownloadEndToEnd::barMovesWhileReceiving()
 void tst_DownloadEndToEnd::receivedLineFollowsTheTransfer()
 {
     // 1,500 bytes at 1,000 a second, in German: the line under the message
-    // counts up in German numbers, changes no more often than every 100 ms
+    // waits, then counts up in German numbers while receiving, counts down
+    // the 3 s of silence, changes no more often than every 100 ms
     // (text that changes faster cannot be read), and ends on the count the
     // working file holds.
     appState().LangOffset = OffsetGerman;
@@ -225,12 +226,12 @@ void tst_DownloadEndToEnd::receivedLineFollowsTheTransfer()
     clock.start();
     QStringList texts; // each text as it changed while the window was open
     qint64 firstChangeAt = -1, lastChangeAt = -1;
-    bool emptyWhilePolling = true;
+    bool waitingWhilePolling = true;
     const auto watch = whileDataLoadOpen([&](DataLoad &window) {
         const QString text = window.findChild<QLabel *>("Label2")->text();
         if (window.findChild<QPushButton *>("CancelButton")->isEnabled())
-            emptyWhilePolling &= text.isEmpty();
-        if (text.isEmpty() || (!texts.isEmpty() && texts.last() == text))
+            waitingWhilePolling &= text == QStringLiteral("Warten auf das Gerät…");
+        if (text == QStringLiteral("Warten auf das Gerät…") || (!texts.isEmpty() && texts.last() == text))
             return;
         texts << text;
         lastChangeAt = clock.elapsed();
@@ -241,7 +242,7 @@ void tst_DownloadEndToEnd::receivedLineFollowsTheTransfer()
     DownloadCommand(*m_window, m_messages);
 
     QVERIFY(m_messages.warnings.isEmpty());
-    QVERIFY(emptyWhilePolling);
+    QVERIFY(waitingWhilePolling);
     QVERIFY2(texts.size() >= 5, qPrintable(texts.join(" | ")));
     // At most one change per 100 ms, and one more for the end.
     const qint64 changes = texts.size() - 1;
@@ -250,16 +251,20 @@ void tst_DownloadEndToEnd::receivedLineFollowsTheTransfer()
                        .arg(changes)
                        .arg(lastChangeAt - firstChangeAt)
                        .arg(texts.join(" | "))));
-    const QRegularExpression german(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})*) Bytes, (\\d+) Zeilen empfangen$"));
+    const QRegularExpression german(
+        QStringLiteral("^(Empfang: |Abschluss in ([123]) s: )(\\d{1,3}(?:\\.\\d{3})*) Bytes, (\\d+) Zeilen$"));
     qint64 lastBytes = 0;
     for (const QString &text : texts) {
         const QRegularExpressionMatch match = german.match(text);
         QVERIFY2(match.hasMatch(), qPrintable(text));
-        const qint64 bytes = match.captured(1).remove('.').toLongLong();
+        const qint64 bytes = match.captured(3).remove('.').toLongLong();
         QVERIFY2(bytes >= lastBytes, qPrintable(texts.join(" | ")));
         lastBytes = bytes;
     }
-    QCOMPARE(texts.last(), QStringLiteral("1.500 Bytes, 61 Zeilen empfangen"));
+    // The 3 s of silence after the last byte are counted down, on the count
+    // the working file holds.
+    QVERIFY2(texts.last().startsWith("Abschluss in ") && texts.last().endsWith(" s: 1.500 Bytes, 61 Zeilen"),
+        qPrintable(texts.join(" | ")));
 }
 
 void tst_DownloadEndToEnd::cancelWhilePolling()

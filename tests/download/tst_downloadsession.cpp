@@ -86,6 +86,9 @@ void tst_DownloadSession::pollsUntilTheControllerStarts_data()
     QTest::newRow("0 means not yet") << QList<int> { 0, 'A' } << 2;
     QTest::newRow("mixed") << QList<int> { -1, 34, 0, 34, -1, 'A' } << 6;
     QTest::newRow("255 starts") << QList<int> { 34, 255, 'A' } << 2;
+    // A line that echoes: the poll byte read back is no start.
+    QTest::newRow("echoed poll byte means not yet") << QList<int> { 17, 17, 17, 'A' } << 4;
+    QTest::newRow("echo among the others") << QList<int> { 17, -1, 34, 17, 0, 'A' } << 6;
 }
 
 void tst_DownloadSession::pollsUntilTheControllerStarts()
@@ -266,6 +269,8 @@ void tst_DownloadSession::cancelDuringARead_data()
                                                << DownloadOutcome::Completed << QByteArray("\r\nC\r\n");
     QTest::newRow("quote: polling ends") << QByteArray("\"") << DownloadOutcome::Cancelled << QByteArray();
     QTest::newRow("zero byte: polling ends") << QByteArray(1, '\0') << DownloadOutcome::Cancelled << QByteArray();
+    QTest::newRow("echoed poll byte: polling ends")
+        << QByteArray(1, char(PollByte)) << DownloadOutcome::Cancelled << QByteArray();
     QTest::newRow("silence: polling ends") << QByteArray() << DownloadOutcome::Cancelled << QByteArray();
 }
 

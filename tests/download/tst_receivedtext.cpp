@@ -41,6 +41,39 @@ private slots:
         appState().LangOffset = language;
         QCOMPARE(receivedText(bytes, lines), text);
     }
+
+    // The stage comes first, so that a line that has stopped counting says
+    // why: waiting, receiving, or the silence that ends the transfer.
+    void stages_data()
+    {
+        QTest::addColumn<qint16>("language");
+        QTest::addColumn<DownloadStage>("stage");
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("waiting") << OffsetEnglish << DownloadStage::Waiting << 0 << "Waiting for the controller…";
+        QTest::newRow("receiving") << OffsetEnglish << DownloadStage::Receiving << 0
+                                   << "Receiving: 2,600 bytes, 101 lines";
+        QTest::newRow("finishing") << OffsetEnglish << DownloadStage::Finishing << 2
+                                   << "Finishing in 2 s: 2,600 bytes, 101 lines";
+        QTest::newRow("ended") << OffsetEnglish << DownloadStage::Ended << 0 << "2,600 bytes, 101 lines received";
+        QTest::newRow("German waiting") << OffsetGerman << DownloadStage::Waiting << 0 << "Warten auf das Gerät…";
+        QTest::newRow("German receiving")
+            << OffsetGerman << DownloadStage::Receiving << 0 << "Empfang: 2.600 Bytes, 101 Zeilen";
+        QTest::newRow("Spanish finishing")
+            << OffsetSpanish << DownloadStage::Finishing << 3
+            << "Terminando en 3 s: 2600 bytes, 101 líneas"; // Spanish groups from five digits on
+        QTest::newRow("Italian finishing")
+            << OffsetItalian << DownloadStage::Finishing << 1 << "Conclusione tra 1 s: 2.600 byte, 101 righe";
+    }
+    void stages()
+    {
+        QFETCH(qint16, language);
+        QFETCH(DownloadStage, stage);
+        QFETCH(int, secondsLeft);
+        QFETCH(QString, text);
+        appState().LangOffset = language;
+        QCOMPARE(progressText(stage, 2600, 101, secondsLeft), text);
+    }
 };
 
 ORLO_TEST_GUILESS_MAIN(tst_ReceivedText)

@@ -3,7 +3,8 @@
 // to a new pseudo-terminal), a port another process holds, an archive folder
 // that cannot be written, a stop and a kill in the middle of a protocol, and
 // a journal that stops reading its lines, an intermediate folder on a full
-// file system.
+// file system, a line that echoes what it is sent, a port the user may not
+// open.
 // Every protocol must end up in the archive once, with its line in the log.
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -119,6 +121,9 @@ private slots:
     void outputGone();
     void spoolOnAFullDisk_data();
     void spoolOnAFullDisk();
+    void portNotPermitted();
+    void echoingLine_data();
+    void echoingLine();
 
 private:
     QStringList stationArguments(const QString &port) const
@@ -488,6 +493,68 @@ void tst_StationFaults::spoolOnAFullDisk()
         QCOMPARE(logOutcome(log[1]), QStringLiteral("port back")); // held too, and in its place
     QCOMPARE(station.count(ResText(1242).arg(files[0]).arg(protocol.size()).arg(41)), 1);
     QTRY_VERIFY_WITH_TIMEOUT(QDir(root + spool).entryList({ "*.item", "*.rx" }, QDir::Files).isEmpty(), 60000);
+}
+
+void tst_StationFaults::portNotPermitted()
+{
+    // A user not yet in the port's group: the station says what to do, and
+    // that its service manager must be restarted after joining it.
+    SimulatedController controller({ .quietPolls = Quiet, .protocol = {} });
+    QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
+    QVERIFY(::chmod(QFile::encodeName(controller.port()).constData(), 0) == 0);
+    QStringList launcher;
+    if (::geteuid() == 0) {
+        // root opens any file: without the right to override file modes it is refused as a user is
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv to give up the right to open any file");
+        launcher = QStringList { setpriv, QStringLiteral("--bounding-set=-dac_override,-dac_read_search") };
+    }
+    StationProcess station(stationArguments(controller.port()), true, launcher);
+    QVERIFY(station.waitForEvent(lead(1362), 60000));
+    const QString told = station.events().value(1);
+    QVERIFY2(told.startsWith(lead(1362) + controller.port() + QStringLiteral(": ")), qPrintable(told));
+    QVERIFY2(told.endsWith(ResText(1362).section(QStringLiteral("%1"), 1)), qPrintable(told));
+    QCOMPARE(station.count(lead(1362)), 1); // not once a second
+    QCOMPARE(logOutcome(logLines(m_archive).value(0)), QStringLiteral("port not opened"));
+}
+
+void tst_StationFaults::echoingLine_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // sent after the echo of a poll; none: polls go unanswered
+    QTest::addColumn<bool>("noDataTold");
+    QTest::newRow("a loop-back plug") << QByteArray() << false;
+    // 255 and ESC start a transfer, as any byte but 0, 34 and 17 does, and are dropped.
+    QTest::newRow("a stray byte after every poll") << QByteArray("\xff\x1b") << true;
+}
+
+void tst_StationFaults::echoingLine()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, noDataTold);
+    SimulatedController controller(
+        { .quietPolls = answer.isEmpty() ? Quiet : 0, .protocol = answer, .repeat = true, .echo = true });
+    QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
+    StationProcess station(stationArguments(controller.port()));
+    if (noDataTold)
+        QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().transferCount() >= 3, 60000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() >= 20, 60000);
+    station.signal(SIGTERM);
+    QVERIFY(station.waitForExit(60000));
+    QCOMPARE(station.exitCode(), 0);
+
+    QCOMPARE(archivedFiles(m_archive), QStringList());
+    QCOMPARE(logLines(m_archive), QStringList());
+    QStringList told { lead(1240) };
+    if (noDataTold)
+        told << ResText(1360);
+    told << ResText(1256);
+    QStringList events = station.events();
+    if (!events.isEmpty())
+        events.first() = events.first().left(lead(1240).size());
+    QCOMPARE(events, told);
+    QVERIFY(QDir(spoolFolderFor(controller.port())).entryList({ "*.item", "*.rx" }, QDir::Files).isEmpty());
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_StationFaults)

@@ -233,6 +233,24 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_simulator->unexpectedByteCount(), 1, HangMs);
     }
 
+    void echoesWhatItIsSent()
+    {
+        SimulatorScript script;
+        script.echo = true;
+        script.quietPolls = 1000;
+        start(script);
+        SetComReadTimeout(m_port, 30000); // only a hang waits that long
+        for (const char byte : { char(17), 'x', char(17) }) {
+            WriteComByte(m_port, quint8(byte));
+            quint8 back = 0;
+            QCOMPARE(ReadComByte(m_port, back), ReadResult::Byte);
+            QCOMPARE(char(back), byte);
+        }
+        stop();
+        QCOMPARE(m_simulator->pollCount(), 2);
+        QCOMPARE(m_simulator->transferCount(), 0);
+    }
+
     void hangsUpPartWay()
     {
         SimulatorScript script;

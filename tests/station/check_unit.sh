@@ -14,6 +14,15 @@ grep -qx 'ExecStart=orlo-stelvo-station' "$unit" || { echo "FAIL: ExecStart is n
 grep -qx 'Restart=on-failure' "$unit" || { echo "FAIL: no Restart=on-failure"; exit 1; }
 grep -qx 'WantedBy=default.target' "$unit" || { echo "FAIL: not wanted by the user's default target"; exit 1; }
 
+# A start limit that restarts can reach: a station that fails at once (status 1,
+# an intermediate folder it cannot use) must not be restarted for ever.
+value() { sed -n "/^\[$1\]/,/^\[/s/^$2=//p" "$unit" | tail -n 1; }
+interval=$(value Unit StartLimitIntervalSec) burst=$(value Unit StartLimitBurst) pause=$(value Service RestartSec)
+[[ $interval =~ ^[0-9]+$ && $burst =~ ^[0-9]+$ && $pause =~ ^[0-9]+$ ]] ||
+  { echo "FAIL: no start limit in [Unit] (StartLimitIntervalSec, StartLimitBurst in seconds) or no RestartSec"; exit 1; }
+((burst >= 2 && (burst - 1) * pause < interval)) ||
+  { echo "FAIL: $burst starts $pause s apart never fall within $interval s: the limit is never reached"; exit 1; }
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orlo-unit-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 sed "s|^ExecStart=orlo-stelvo-station|ExecStart=$program|" "$unit" >"$scratch/$(basename "$unit")"

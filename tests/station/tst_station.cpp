@@ -1,23 +1,27 @@
 // orlo-stelvo-station as its own process, with the simulated controller at
 // the far end of a pseudo-terminal: protocols in a row, its command line,
-// and the Download command while it runs. Its faults are in
+// and the Download command while it runs, declined and lent the port. Its faults are in
 // tests/faults/tst_stationfaults.cpp.
 #include "app/frmmain.h"
 #include "archive/archivesettings.h"
 #include "base/appstate.h"
 #include "base/settingsstore.h"
 #include "common/fakedesktop.h"
+#include "common/modalwindow.h"
 #include "common/testenv.h"
 #include "common/testfiles.h"
 #include "documents/protocolformat.h"
 #include "documents/protocolview.h"
+#include "download/dataload.h"
 #include "download/downloadcommand.h"
 #include "download/simulatedcontroller.h"
+#include "i18n/languagecode.h"
 #include "i18n/stringtable.h"
 #include "simulator/protocolstream.h"
 #include "stationrig.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QtTest>
 
 #include <csignal>
@@ -67,6 +71,8 @@ private slots:
     void wrongUsage();
     void helpAndVersion();
     void downloadFindsThePortHeld();
+    void downloadPausesTheStation_data();
+    void downloadPausesTheStation();
 
 private:
     QString m_archive;
@@ -77,6 +83,8 @@ void tst_Station::init()
     TestEnvironment::clearSettings();
     resetAppState();
     m_archive = TestEnvironment::root() + QStringLiteral("/archive-") + QTest::currentTestFunction();
+    if (QTest::currentDataTag())
+        m_archive += QLatin1Char('-') + QString::number(qHash(QLatin1String(QTest::currentDataTag())));
     QVERIFY(QDir().mkpath(m_archive));
 }
 
@@ -179,6 +187,14 @@ void tst_Station::wrongUsage_data()
     QTest::newRow("option without its value")
         << QStringList { "--lang", "en", "--archive" } << false << textIn(en, 1175).arg("--archive");
     QTest::newRow("empty value") << QStringList { "--lang", "en", "--port=" } << true << textIn(en, 1175).arg("--port");
+    // An option is never the value of the one before it: the station would
+    // otherwise poll a port named "--lang" for ever.
+    QTest::newRow("an option as the port") << QStringList { "--archive", "/srv/a", "--port", "--lang", "en" } << true
+                                           << textIn(en, 1361).arg("--port", "--lang");
+    QTest::newRow("an option as the last value") << QStringList { "--lang", "en", "--archive", "/srv/a", "--port",
+        "--parameters=19200,N,8,1" } << true << textIn(en, 1361).arg("--port", "--parameters");
+    QTest::newRow("an option as the language") << QStringList { "--port", "/dev/ttyS0", "--lang", "--archive",
+        "/srv/a" } << true << textIn(systemLanguageOffset(), 1361).arg("--lang", "--archive");
     QTest::newRow("unknown language") << QStringList { "--lang", "en", "--lang", "fr" } << true
                                       << textIn(en, 1176).arg("fr");
     QTest::newRow("told in the language chosen")
@@ -224,8 +240,8 @@ void tst_Station::helpAndVersion()
 
 void tst_Station::downloadFindsThePortHeld()
 {
-    // While the station polls, File > Download finds the port held and says
-    // so as for any other program.
+    // While the station polls, File > Download finds the port held and offers
+    // to pause the station; declined, it says so as for any other program.
     SimulatedController controller({ .quietPolls = Quiet, .protocol = Stream });
     QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
     StationProcess station({ "--port", controller.port(), "--archive", m_archive });
@@ -234,14 +250,87 @@ void tst_Station::downloadFindsThePortHeld()
     frmMain window;
     window.textView().setPlainText("earlier text");
     MessageRecorder messages;
+    messages.answerBox = [&messages](const FakeDesktop::Box &box) {
+        if (box.buttons == QMessageBox::Ok)
+            messages.warnings << box.text;
+        return box.buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
+    };
 
     DownloadCommand(window, messages);
 
+    QCOMPARE(messages.boxTexts().value(0), ResText(1366).arg(controller.port()));
     QCOMPARE(messages.warnings, QStringList { ResText(1083).arg(controller.port()) });
     QCOMPARE(window.textView().wholeText(), QStringLiteral("earlier text"));
     const int polls = controller.simulator().pollCount();
     QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() > polls, HangMs);
     QCOMPARE(station.events().size(), 1); // started, nothing else
+}
+
+void tst_Station::downloadPausesTheStation_data()
+{
+    QTest::addColumn<bool>("duringAProtocol");
+    QTest::newRow("while it polls") << false;
+    // The protocol runs to its end and is archived before the port is lent.
+    QTest::newRow("while it receives a protocol") << true;
+}
+
+void tst_Station::downloadPausesTheStation()
+{
+    // Asked, the station lets go of the port: the download polls the
+    // controller itself (here until Cancel), and once it has ended the
+    // station takes the port back and polls again. The log has it in order.
+    QFETCH(bool, duringAProtocol);
+    SimulatedController controller(duringAProtocol
+            ? SimulatorScript { .protocol = Stream, .bytesPerSecond = 50 }
+            : SimulatorScript { .quietPolls = Quiet, .protocol = Stream });
+    QVERIFY2(controller.isReady(), qPrintable(controller.failure()));
+    WriteSetting(SettingKeys::ComPort, controller.port());
+    setArchiveFolder(m_archive);
+    frmMain window;
+    StationProcess station({});
+    QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() > 0, 60000);
+    if (duringAProtocol)
+        QVERIFY(station.waitForEvent(ResText(1241), 60000));
+    MessageRecorder messages;
+    messages.answerBox = [&messages](const FakeDesktop::Box &box) {
+        if (box.buttons == QMessageBox::Ok)
+            messages.warnings << box.text;
+        return box.buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Yes;
+    };
+    bool pausedWhileOpen = false, downloadPolled = false;
+    answerNextWindow<DataLoad>(
+        [&](DataLoad &dialog) {
+            pausedWhileOpen = station.events().contains(ResText(1367).arg(controller.port()));
+            const int polls = controller.simulator().pollCount();
+            downloadPolled = QTest::qWaitFor([&] { return controller.simulator().pollCount() >= polls + 3; }, 60000);
+            dialog.findChild<QPushButton *>("CancelButton")->click();
+        },
+        nullptr, nullptr, 60000);
+
+    DownloadCommand(window, messages);
+
+    QCOMPARE(messages.boxTexts().value(0), ResText(1366).arg(controller.port()));
+    QVERIFY(pausedWhileOpen);
+    QVERIFY(downloadPolled);
+    QCOMPARE(messages.warnings, QStringList { ResText(1075) }); // the Cancel
+    QVERIFY(station.waitForEvent(ResText(1254).arg(controller.port()), 60000));
+    const int polls = controller.simulator().pollCount();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.simulator().pollCount() >= polls + 3, 60000);
+    QStringList told { ResText(1367).arg(controller.port()), ResText(1254).arg(controller.port()) };
+    QStringList logged { "port paused", "cancelled", "port back" };
+    if (duringAProtocol) {
+        const QString file = archivedFiles(m_archive).value(0);
+        told.prepend(ResText(1242).arg(file).arg(Stream.size()).arg(ReceivedLines));
+        told.prepend(ResText(1241));
+        logged.prepend("completed");
+    }
+    QCOMPARE(station.events().mid(1), told);
+    QStringList outcomes;
+    for (const QString &line : logLines(m_archive))
+        outcomes << logOutcome(line);
+    QCOMPARE(outcomes, logged);
+    QCOMPARE(controller.simulator().unexpectedByteCount(), 0);
+    QVERIFY(station.running());
 }
 
 ORLO_TEST_MAIN(tst_Station)

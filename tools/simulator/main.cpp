@@ -144,6 +144,8 @@ Options readOptions(const QCoreApplication &app)
         { QStringLiteral("transfers"),
             QStringLiteral("With --repeat: fall silent after n protocols (default 0: never)."), QStringLiteral("n"),
             QStringLiteral("0") },
+        { QStringLiteral("echo"),
+            QStringLiteral("Send back every byte received, as a loop-back plug or a miswired adapter does.") },
         { QStringLiteral("use-as-port"),
             QStringLiteral("Store the device as the program's port, so its next download talks to this simulator.") },
         { QStringLiteral("log"), QStringLiteral("Write the log of polls to this file instead of stderr."),
@@ -170,6 +172,7 @@ Options readOptions(const QCoreApplication &app)
         options.script.hangUpAfter = countOption(parser, QStringLiteral("hang-up-after"));
     options.script.repeat = parser.isSet(QStringLiteral("repeat"));
     options.script.transfers = countOption(parser, QStringLiteral("transfers"));
+    options.script.echo = parser.isSet(QStringLiteral("echo"));
     options.useAsPort = parser.isSet(QStringLiteral("use-as-port"));
     return options;
 }

@@ -44,6 +44,8 @@ QString eventText(const StationEvent &event, const StationSettings &settings)
             .arg(event.position.line)
             .arg(event.position.column)
             .arg(native(event.file));
+    case Kind::NoData:
+        return ResText(1360);
     case Kind::Spooled:
         return ResText(1247).arg(event.bytes).arg(event.lines);
     case Kind::HeldInMemory:
@@ -62,6 +64,10 @@ QString eventText(const StationEvent &event, const StationSettings &settings)
         return ResText(1252).arg(event.detail);
     case Kind::PortNotOpened:
         return ResText(1253).arg(event.detail);
+    case Kind::PortPaused:
+        return ResText(1367).arg(event.detail);
+    case Kind::PortDenied:
+        return ResText(1362).arg(event.detail);
     case Kind::PortBack:
         return ResText(1254).arg(event.detail);
     case Kind::SpoolFailed:

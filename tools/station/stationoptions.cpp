@@ -27,6 +27,13 @@ struct Argument
     std::optional<QString> value; // given as --name=value
 };
 
+// `--port --lang it`: the port is missing, not named "--lang". A value that
+// does begin with a dash is given as --name=value.
+bool isOption(const QString &argument)
+{
+    return argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
+}
+
 Argument split(const QString &argument)
 {
     const qsizetype equals = argument.indexOf(QLatin1Char('='));
@@ -51,6 +58,8 @@ std::optional<qint16> chosenLanguage(const QStringList &arguments, QString &unkn
         if (argument.name != QLatin1String("--lang"))
             continue;
         const QString code = argument.value ? *argument.value : arguments.value(i + 1);
+        if (!argument.value && isOption(code))
+            continue; // told as a missing value below
         if (const std::optional<qint16> offset = languageOffset(code))
             chosen = offset;
         else if (!code.isEmpty())
@@ -85,10 +94,15 @@ StationOptions readStationOptions(const QStringList &arguments)
             break;
         }
         QString value;
-        if (argument.value)
+        if (argument.value) {
             value = *argument.value;
-        else if (i + 1 < arguments.size())
+        } else if (i + 1 < arguments.size()) {
+            if (isOption(arguments[i + 1])) {
+                options.wrong = ResText(1361).arg(argument.name, split(arguments[i + 1]).name);
+                break;
+            }
             value = arguments[++i];
+        }
         if (value.isEmpty()) {
             options.wrong = ResText(1175).arg(argument.name);
             break;

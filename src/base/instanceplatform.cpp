@@ -1,4 +1,4 @@
-#include "app/instanceplatform.h"
+#include "base/instanceplatform.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
-// What the single-instance slot needs from the operating system, kept in one
-// place: a folder that only this user can write to, a lock that the system
-// lets go of when its process ends, and whether a socket found in that folder
-// is this user's.
+// What the single-instance slot and the capture station's pause channel need
+// from the operating system, kept in one place: a folder that only this user
+// can write to, a lock that the system lets go of when its process ends, and
+// whether a socket found in that folder is this user's.
 #include <QString>
 
 namespace InstancePlatform {
