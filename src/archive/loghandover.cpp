@@ -67,7 +67,7 @@ bool isUnprotectedLog(QByteArrayView log)
 {
     if (log.startsWith(ByteOrderMark))
         log = log.sliced(ByteOrderMark.size());
-    const QByteArrayView header = QByteArrayView(unprotectedLogHeader()).chopped(2); // without CR LF
+    const QByteArray header = unprotectedLogHeader().chopped(2); // without CR LF
     if (!log.startsWith(header))
         return false;
     log = log.sliced(header.size());
