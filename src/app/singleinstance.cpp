@@ -3,6 +3,7 @@
 #include "base/instanceplatform.h"
 #include "base/settingsstore.h"
 #include "i18n/stringtable.h"
+#include "serial/privateserver.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -125,15 +126,10 @@ bool SingleInstance::connectToPrimary(const QString &name)
 
 bool SingleInstance::listen(const QString &name, bool removeDeadSocket, QString *problem)
 {
-    m_server = new QLocalServer(this);
-    if (InstancePlatform::restrictServerAccess())
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (removeDeadSocket)
-        QLocalServer::removeServer(name);
-    if (!m_server->listen(name)) {
-        *problem = because(name, m_server->errorString());
-        delete m_server;
-        m_server = nullptr;
+    QString reason;
+    m_server = listenPrivately(this, name, removeDeadSocket, &reason);
+    if (!m_server) {
+        *problem = because(name, reason);
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readConnection);

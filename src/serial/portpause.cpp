@@ -2,6 +2,7 @@
 
 #include "base/instanceplatform.h"
 #include "base/settingsstore.h"
+#include "serial/privateserver.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -53,14 +54,10 @@ bool PortPauseServer::listen(QString *problem)
         *problem = QStringLiteral("no private folder for the socket");
         return false;
     }
-    m_server = new QLocalServer(this);
-    if (InstancePlatform::restrictServerAccess())
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name)) {
-        *problem = m_name + QStringLiteral(": ") + m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
+    QString reason;
+    m_server = listenPrivately(this, m_name, true, &reason);
+    if (!m_server) {
+        *problem = m_name + QStringLiteral(": ") + reason;
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &PortPauseServer::accept);
