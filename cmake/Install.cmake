@@ -26,6 +26,7 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/orlo-stelvo.rc.in
                  ${PROJECT_BINARY_DIR}/orlo-stelvo.rc @ONLY)
   target_sources(orlo-stelvo PRIVATE ${PROJECT_BINARY_DIR}/orlo-stelvo.rc)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake)
   return()
 endif()
 

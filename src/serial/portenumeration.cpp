@@ -9,12 +9,8 @@ QList<DetectedPort> detectedSerialPorts()
     QList<DetectedPort> ports;
     const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : available) {
-#ifdef Q_OS_WIN
-        ports.append({ info.portName(), info.description() });
-#else
         const QString device = info.systemLocation();
         ports.append({ device, info.description(), stablePathOf(device) });
-#endif
     }
     return ports;
 }
