@@ -7,6 +7,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <sddl.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -30,9 +32,33 @@ QString InstancePlatform::slotFolder(QString *problem)
     return folder;
 }
 
+namespace {
+// "S-1-5-21-...": the user's security identifier, the same in every session.
+QString currentUserSid()
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    QString sid;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(int(size), Qt::Uninitialized);
+    wchar_t *text = nullptr;
+    if (size != 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)
+        && ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &text)) {
+        sid = QString::fromWCharArray(text);
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+} // namespace
+
 QString InstancePlatform::serverName(const QString &, const QString &baseName)
 {
-    return baseName;
+    // Pipe names are global: the user's SID keeps another user's copy (or a
+    // pipe another user made first under the bare name) apart from ours.
+    return baseName + QLatin1Char('-') + currentUserSid();
 }
 
 bool InstancePlatform::isOwnSocket(const QString &)

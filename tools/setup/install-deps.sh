@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and running need on Debian 12 (as root); with
 # --tests also what the test suite needs (the Windows cross-compiler, Wine,
-# PDF tools, systemd-analyze for the station's unit). With --check it installs nothing and fails when something is
-# missing.
+# PDF tools, systemd-analyze for the station's unit); with --windows what
+# the Windows build, its installer and its tests under Wine need. With
+# --check it installs nothing and fails when something is missing.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config libssl-dev
@@ -12,12 +13,15 @@ packages=(
   cups printer-driver-cups-pdf
 )
 test_packages=(poppler-utils mingw-w64 wine wine64 systemd)
+windows_packages=(mingw-w64 wine wine64 xvfb xdotool imagemagick nsis qt6-base-dev-tools qt6-translations-l10n
+  xz-utils ca-certificates)
 check=0
 for argument in "$@"; do
   case "$argument" in
     --check) check=1 ;;
     --tests) packages+=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [--check] [--tests]" >&2; exit 2 ;;
+    --windows) packages+=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 [--check] [--tests] [--windows]" >&2; exit 2 ;;
   esac
 done
 missing=()
