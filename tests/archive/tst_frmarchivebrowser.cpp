@@ -796,6 +796,7 @@ void tst_FrmArchiveBrowser::thousandsOfRecordsShowBeforeTheCheckEnds()
 // at once: the check never waits for a writer that does not come.
 void tst_FrmArchiveBrowser::aFifoInPlaceOfAProtocolIsAProblemNotAWait()
 {
+    ORLO_SKIP_WITHOUT_FIFOS();
     const QString a = m_archive->add(at(5, 6), weld(1));
     const QString b = m_archive->add(at(5, 7), weld(2));
     m_archive->writeLog();

@@ -9,6 +9,16 @@
 #include <QFile>
 #include <QString>
 
+#ifdef Q_OS_WIN
+// No bind mounts on Windows: ok() is false and the tests that need one skip.
+class BindMount
+{
+public:
+    enum class Access { ReadWrite, ReadOnly };
+    BindMount(const QString &, const QString &, Access = Access::ReadWrite) { }
+    bool ok() const { return false; }
+};
+#else
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -53,3 +63,4 @@ private:
     QString m_path;
     bool m_mounted = false;
 };
+#endif

@@ -4,6 +4,32 @@
 #include <QByteArray>
 #include <QString>
 
+#ifdef Q_OS_WIN
+// Windows has neither device nodes in folders nor FIFOs: the tests that need
+// one skip when these say none could be made.
+#include <sys/stat.h>
+
+inline QString makeNullDeviceNode(const QString &) { return {}; }
+inline bool makeFifo(const QString &) { return false; }
+inline int fileTypeOf(const QString &) { return 0; }
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &, int = 30) { }
+    bool fired() const { return false; }
+};
+class FifoReader
+{
+public:
+    explicit FifoReader(const QString &) { }
+    QByteArray received() { return {}; }
+};
+#define ORLO_SKIP_WITHOUT_FIFOS() QSKIP("Windows has no FIFOs")
+#else
+#define ORLO_SKIP_WITHOUT_FIFOS() \
+    do {                           \
+    } while (false)
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -144,3 +170,4 @@ private:
     std::future<void> m_ended = m_endedNow.get_future();
     std::thread m_thread;
 };
+#endif

@@ -137,6 +137,7 @@ void tst_ProtocolFile::saveIntoADeviceOrFifoKeepsIt()
     const QString target = path(QStringLiteral("node.qvl"));
     std::unique_ptr<FifoReader> reader;
     if (fifo) {
+        ORLO_SKIP_WITHOUT_FIFOS();
         QVERIFY(makeFifo(target));
         reader = std::make_unique<FifoReader>(target);
     } else if (makeNullDeviceNode(target).isEmpty()) {
@@ -254,6 +255,7 @@ void tst_ProtocolFile::failedOpen_data()
 
 void tst_ProtocolFile::failedOpen()
 {
+    ORLO_SKIP_WITHOUT_FIFOS();
     QFETCH(QString, name);
     QFETCH(bool, workingFileBlocked);
     QFETCH(ProtocolFileResult::Status, status);

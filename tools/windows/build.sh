@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 qt=$(tools/windows/build-qt.sh)
 build=${1:-build-windows}
+# Qt's translations of its own dialogs belong beside its libraries, where the
+# tests' Qt looks for them (the installed program carries its own copies).
+mkdir -p "$qt/translations"
+for language in de es it; do
+  cp -u "/usr/share/qt6/translations/qtbase_$language.qm" "$qt/translations/"
+done
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja \

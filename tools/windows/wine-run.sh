@@ -29,9 +29,23 @@ fi
 "$here/wine-prefix.sh" "$WINEPREFIX" || exit 1
 
 run() { timeout -k 10 "${ORLO_WINE_TIMEOUT:-280}" wine "$@"; }
+# A Qt test run without a console window under Wine logs through
+# OutputDebugString, which nobody sees: with ORLO_QTEST_LOG set, the log goes
+# to a file that is shown when the test ends.
+log=
+if [ -n "${ORLO_QTEST_LOG:-}" ]; then
+  log=$(mktemp "${TMPDIR:-/tmp}/orlo-qtest.XXXXXX")
+  set -- "$@" -o "Z:${log//\//\\},txt"
+fi
 if [ -n "${DISPLAY:-}" ]; then
   run "$@"
 else
   # -a: a free display number; the server ends with the program.
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f run); run \"\$@\"" run "$@"
 fi
+status=$?
+if [ -n "$log" ]; then
+  cat "$log"
+  rm -f "$log"
+fi
+exit $status
