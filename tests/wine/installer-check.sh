@@ -156,16 +156,24 @@ protocol_win='C:\orlo-check\Weld protocol 1.qvl'
 cp "$(dirname "$0")/../../tools/simulator/sample-protocol.txt" "$drive_c/orlo-check/Weld protocol 1.qvl" 2>/dev/null ||
   printf 'protocol\r\n' >"$drive_c/orlo-check/Weld protocol 1.qvl"
 
+# Qt came up in the installed program, and a window of it is on the screen
+# (xwininfo, where x11-utils is installed).
+started_real() {
+  grep -qF 'Orlo-Stelvo\\platforms\\qwindows.dll' "$work/$name.out" || return 1
+  ! command -v xwininfo >/dev/null || xwininfo -root -tree | grep -qF '("orlo-stelvo.exe" '
+}
+
 # launch NAME ARGUMENTS...: `wine start ARGUMENTS...` and proof that
 # orlo-stelvo.exe started from the installed folder with the expected
 # arguments (given in EXPECTED, one per line).
 launch() {
   local name="$1"; shift
   local log="$work/$name.out"
-  # Wine's process trace tells the command line the shell made;
-  # the stub writes its own; the real program tells its first window.
-  WINEDEBUG=-all,+process ORLO_STUB_LOG="C:\\orlo-check\\$name.log" QT_LOGGING_RULES="orlo.startup.info=true" \
-    QT_FORCE_STDERR_LOGGING=1 timeout 300 wine start "$@" >"$log" 2>&1 || fail "wine start $* failed: $(tail -3 "$log")"
+  # Wine's process trace tells the command line the shell made; the stub
+  # writes its own; of the real program Wine tells when it loads Qt's
+  # platform plugin, and the X server shows its window.
+  WINEDEBUG=-all,+process,+loaddll ORLO_STUB_LOG="C:\\orlo-check\\$name.log" timeout 300 wine start "$@" >"$log" 2>&1 ||
+    fail "wine start $* failed: $(tail -3 "$log")"
   if [ "$stub" = 1 ]; then
     settle
     local want
@@ -174,12 +182,13 @@ launch() {
       fail "$name: the program did not start as '$want' but as '$(cat "$drive_c/orlo-check/$name.log" 2>/dev/null)'"
   else
     for _ in $(seq 1200); do
-      grep -q 'first window shown' "$log" && break
+      started_real && break
       sleep 0.1
     done
-    grep -q 'first window shown' "$log" || fail "$name: the program showed no window within 120 s: $(grep -v trace: "$log" | tail -5)"
+    started_real || fail "$name: the program showed no window within 120 s: $(grep -v trace: "$log" | tail -5)"
     local line
-    line="$(grep -F 'CreateProcessInternalW app (null) cmdline' "$log" | grep -iF 'orlo-stelvo.exe' | head -1)"
+    line="$(grep -F 'CreateProcessInternalW' "$log" | grep -F 'cmdline L' | grep -iF 'orlo-stelvo.exe' | head -1)"
+    [[ "$line" == *"\\\"${exe_win//\\/\\\\}\\\""* ]] || fail "$name: the program was not started as $exe_win: $line"
     [ -z "$EXPECTED" ] || [[ "$line" == *"${EXPECTED//\\/\\\\}"* ]] ||
       fail "$name: the program was not started with '$EXPECTED': $line"
     timeout 30 wineserver -k || true
