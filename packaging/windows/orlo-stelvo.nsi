@@ -1,4 +1,4 @@
-; The Windows installer of Orlo-Stelvo: the deploy folder of `cmake --install`
+﻿; The Windows installer of Orlo-Stelvo: the deploy folder of `cmake --install`
 ; into Program Files, for all users.
 ;   makensis -DVERSION=x.y.z -DDEPLOY=<deploy folder> -DOUTFILE=<setup.exe> orlo-stelvo.nsi
 ; tools/windows/package.sh calls it so.
@@ -53,7 +53,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_COMPONENTSPAGE_SMALLDESC
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
@@ -73,6 +73,16 @@ LangString SecStationName ${LANG_ENGLISH} "Start the capture station at logon"
 LangString SecStationName ${LANG_GERMAN} "Erfassungsstation bei der Anmeldung starten"
 LangString SecStationName ${LANG_SPANISH} "Iniciar la estación de captura al iniciar sesión"
 LangString SecStationName ${LANG_ITALIAN} "Avviare la stazione di acquisizione all'accesso"
+
+LangString SecProgramDesc ${LANG_ENGLISH} "The program, orlo-stelvo-qvl, the station and the simulator; Start menu entry, file type .qvl."
+LangString SecProgramDesc ${LANG_GERMAN} "Programm, orlo-stelvo-qvl, Station und Simulator; Eintrag im Startmenü, Dateityp .qvl."
+LangString SecProgramDesc ${LANG_SPANISH} "Programa, orlo-stelvo-qvl, estación y simulador; entrada en el menú Inicio, tipo de archivo .qvl."
+LangString SecProgramDesc ${LANG_ITALIAN} "Programma, orlo-stelvo-qvl, stazione e simulatore; voce nel menu Start, tipo di file .qvl."
+
+LangString SecStationDesc ${LANG_ENGLISH} "Starts orlo-stelvo-station at each user's logon with that user's settings (Task Scheduler)."
+LangString SecStationDesc ${LANG_GERMAN} "Startet orlo-stelvo-station bei jeder Anmeldung mit den Einstellungen des Benutzers (Aufgabenplanung)."
+LangString SecStationDesc ${LANG_SPANISH} "Inicia orlo-stelvo-station en cada inicio de sesión con la configuración del usuario (Programador de tareas)."
+LangString SecStationDesc ${LANG_ITALIAN} "Avvia orlo-stelvo-station a ogni accesso con le impostazioni dell'utente (Utilità di pianificazione)."
 
 LangString FileTypeName ${LANG_ENGLISH} "Orlo-Stelvo protocol"
 LangString FileTypeName ${LANG_GERMAN} "Orlo-Stelvo-Protokoll"
@@ -229,6 +239,11 @@ Function .onInit
     ${EndIf}
   ${EndIf}
 FunctionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "$(SecProgramDesc)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecStation} "$(SecStationDesc)"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function un.onInit
   SetShellVarContext all

@@ -150,7 +150,8 @@ if [ "$stub" = 0 ]; then
   xvfb=$!
   for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
 fi
 protocol_win='C:\orlo-check\Weld protocol 1.qvl'
 cp "$(dirname "$0")/../../tools/simulator/sample-protocol.txt" "$drive_c/orlo-check/Weld protocol 1.qvl" 2>/dev/null ||
