@@ -6,9 +6,10 @@
 # while the user's settings, %APPDATA%\Orlo-Stelvo and an archive folder stay.
 #   installer-check.sh INSTALLER ZIP
 # orlo-stelvo.exe may be tests/wine/stub-program.c (make-stub-deploy.sh),
-# which writes down its path and arguments, or the real program, which shows
-# that it started by its first window (under Xvfb). Exit code 77 (skipped)
-# only when Wine cannot start.
+# which writes down its path and arguments, or the real program, seen starting
+# by Wine's trace of its command line and of Qt's platform plugin loaded, and
+# by its window on an Xvfb of this check (xwininfo, where x11-utils is
+# installed), then ended. Exit code 77 (skipped) only when Wine cannot start.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: $0 INSTALLER ZIP" >&2
@@ -165,8 +166,8 @@ started_real() {
 }
 
 # launch NAME ARGUMENTS...: `wine start ARGUMENTS...` and proof that
-# orlo-stelvo.exe started from the installed folder with the expected
-# arguments (given in EXPECTED, one per line).
+# orlo-stelvo.exe started from the installed folder with the one argument
+# EXPECTED, or none when it is empty.
 launch() {
   local name="$1"; shift
   local log="$work/$name.out"
