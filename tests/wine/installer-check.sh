@@ -98,6 +98,21 @@ settle
 [ ! -e "$drive_c/Program Files (x86)/Orlo-Stelvo" ] || fail "installed into Program Files (x86)"
 echo "installed: $(find "$program_dir" -type f | wc -l) files in $program_win"
 
+# --- again over itself (an update), but never into a folder of other files,
+# which the uninstaller would remove whole
+status=0
+run "$installer" /S >"$work/install.log" 2>&1 || status=$?
+settle
+[ "$status" = 0 ] || { cat "$work/install.log"; fail "installing again over the installed folder exited with $status"; }
+mkdir -p "$drive_c/orlo-check/other"
+echo other >"$drive_c/orlo-check/other/notes.txt"
+status=0
+run "$installer" /S '/D=C:\orlo-check\other' >"$work/install.log" 2>&1 || status=$?
+settle
+[ "$status" != 0 ] || fail "the installer took a folder holding other files"
+[ ! -e "$drive_c/orlo-check/other/orlo-stelvo.exe" ] || fail "the installer wrote into a folder holding other files"
+echo "installed again over itself; a folder of other files refused (exit status $status)"
+
 # --- the zip holds the same files, byte for byte, under Orlo-Stelvo/
 mkdir "$work/zip"
 python3 - "$zip" "$work/zip" <<'EOF' || fail "the zip cannot be unpacked"
