@@ -37,3 +37,16 @@ foreach(language de es it)
   endif()
   install(FILES ${file} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
 endforeach()
+
+# `cmake --install --strip` strips the programs; the libraries beside them
+# carry their symbols until stripped here (libstdc++ alone shrinks tenfold).
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE orlo_dlls \"\${CMAKE_INSTALL_PREFIX}/*.dll\")
+    foreach(dll IN LISTS orlo_dlls)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\" RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"Could not strip \${dll}\")
+      endif()
+    endforeach()
+  endif()")

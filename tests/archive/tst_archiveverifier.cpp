@@ -257,7 +257,7 @@ void tst_ArchiveVerifier::changesShow()
         lines.swapItemsAt(2, 3);
         putLog(lines);
     } else if (change == "delete file") {
-        QVERIFY(QFile::remove(path(B)));
+        QVERIFY(removeFile(path(B)));
     } else if (change == "extra file") {
         put(path("notes.txt"), "not a protocol");
     } else if (change == "header") {
@@ -270,7 +270,10 @@ void tst_ArchiveVerifier::changesShow()
         lines.removeLast();
         putLog(lines);
     } else if (change == "unreadable log") {
-        QVERIFY(QFile::remove(path(Log)));
+        QVERIFY(removeFile(path(Log)));
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, which reads");
+#endif
         QVERIFY(QFile::link(path("gone"), path(Log))); // a link to nothing
     } else if (change == "forge") {
         forge(3, ",COM1,", ",COM3,");
@@ -313,7 +316,7 @@ void tst_ArchiveVerifier::unprotectedLogsCounted()
     if (logName == Log) {
         // The protected log and its files give way to the old log.
         for (const QString &name : { A, B, C })
-            QVERIFY(QFile::remove(path(name)));
+            QVERIFY(removeFile(path(name)));
     }
     put(path(logName), old);
     put(path("old1.qvl"), "changed or not: nobody can tell"); // old2.qvl is gone
@@ -387,7 +390,7 @@ void tst_ArchiveVerifier::onlyHandedOverLogsBelieved()
     if (change == "change old")
         put(path(handedOver), OldLog + "2026-05-02T08:00:00+02:00,COM1,x,completed,10,2,forged.qvl\r\n");
     if (change == "remove old")
-        QVERIFY(QFile::remove(path(handedOver)));
+        QVERIFY(removeFile(path(handedOver)));
     if (change == "hand over again") {
         // A line as the program writes a hand-over, chained, but not the first.
         const QByteArray body = "2026-12-13T15:00:00+01:00,,,log handed over,10,2,downloads-before-2020-01-01.csv,"
@@ -465,6 +468,9 @@ void tst_ArchiveVerifier::headKeptPerFolder()
         QVERIFY(archiveHeadFor(other.path()));
         QVERIFY(archiveHeadFor(other.path())->chain != newest);
     } else if (head == "link") {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, which is no second path to the folder");
+#endif
         folder = other.filePath("archive");
         QVERIFY(QFile::link(m_dir->path(), folder));
     } else if (head == "earlier") {

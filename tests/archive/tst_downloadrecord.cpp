@@ -111,7 +111,9 @@ private slots:
     }
 
 private:
-    QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files); }
+    // Hidden too: Wine keeps the hidden mark it gives a file named with a
+    // leading dot (the archive's temporary) after the rename.
+    QStringList files() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); }
     // The log's last line without its two last fields, the file's hash and the chain value.
     QByteArray lastLoggedLine() const { return lastLine().first(hashAt() - 1); }
     QByteArray lastLoggedHash() const

@@ -337,7 +337,7 @@ void tst_FrmArchiveBrowser::changedAndMissingFilesShow()
     const QString c = m_archive->add(at(5, 8), weld(3));
     m_archive->writeLog();
     m_archive->change(b);
-    QVERIFY(QFile::remove(m_archive->path(c)));
+    QVERIFY(removeFile(m_archive->path(c)));
     auto window = openWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), HangMs);
     QCOMPARE(shownRows(*window, { 4, 5 }), (QStringList { c + " | 1 problem", b + " | 1 problem", a + " | sound" }));
@@ -796,7 +796,9 @@ void tst_FrmArchiveBrowser::thousandsOfRecordsShowBeforeTheCheckEnds()
 // at once: the check never waits for a writer that does not come.
 void tst_FrmArchiveBrowser::aFifoInPlaceOfAProtocolIsAProblemNotAWait()
 {
-    ORLO_SKIP_WITHOUT_FIFOS();
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no FIFOs");
+#else
     const QString a = m_archive->add(at(5, 6), weld(1));
     const QString b = m_archive->add(at(5, 7), weld(2));
     m_archive->writeLog();
@@ -814,6 +816,7 @@ void tst_FrmArchiveBrowser::aFifoInPlaceOfAProtocolIsAProblemNotAWait()
     QCOMPARE(shownRows(*window, { 4, 5 }), (QStringList { b + " | 1 problem", a + " | sound" }));
     QCOMPARE(in<QTableView>(*window, "lvwRecords").model()->index(0, 5).data(Qt::ToolTipRole).toString(),
         problemText({ ArchiveProblem::Kind::FileUnreadable, 3, b, notARegularFileText() }));
+#endif
 }
 
 // Closing the window while its check is stuck (a folder that never answers)

@@ -119,7 +119,7 @@ private slots:
             put(path(name), "x");
             setModified(path(name), base.addSecs(hour * 3600));
         }
-        QVERIFY(QFile::remove(path("p.qvl")));
+        QVERIFY(removeFile(path("p.qvl")));
         const std::optional<QStringList> found = ProtocolSearch::protocolFilesIn(m_dir->path());
         QVERIFY(found);
         QCOMPARE(*found, (QStringList { path("a.qvl"), path("c.qvl"), path("b.qvl"), path("D.QVL") }));

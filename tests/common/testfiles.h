@@ -17,3 +17,11 @@ inline void put(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// Removes a file as a user deleting it by hand would, also one the archive
+// made read-only: Windows refuses to delete a read-only file.
+inline bool removeFile(const QString &path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return QFile::remove(path);
+}

@@ -12,7 +12,7 @@ packages=(
   dpkg-dev desktop-file-utils shared-mime-info xdg-utils
   cups printer-driver-cups-pdf
 )
-test_packages=(poppler-utils mingw-w64 wine wine64 systemd)
+test_packages=(poppler-utils mingw-w64 wine wine64 systemd nsis xvfb)
 windows_packages=(mingw-w64 wine wine64 xvfb xdotool imagemagick nsis qt6-base-dev-tools qt6-translations-l10n
   xz-utils ca-certificates)
 check=0

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite headless: the tests, the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer, a short
-# run of every fuzzer, and a compile of the Windows serial backend.
+# run of every fuzzer, and a compile of the Windows serial backend; then the
+# Windows build's tests under Wine (tools/windows/test.sh) where Qt for
+# Windows has been built on this machine.
 # ORLO_QUICK=1 skips the sanitizer build and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,4 +22,13 @@ if [ "${ORLO_QUICK:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j2 -E deb_package -LE wine
   fuzz/run.sh 10
+fi
+
+# Qt for Windows takes about an hour on two cores to build, once per machine:
+# too long for every run on a fresh machine, so it is its own command.
+if [ -f "$(tools/windows/build-qt.sh --prefix)/.complete" ]; then
+  tools/windows/test.sh
+else
+  echo "NOTE: the Windows tests did not run: Qt for Windows is not built on this machine."
+  echo "      tools/windows/test.sh builds it once (about an hour on two cores) and runs them."
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the programs and their tests for Windows against the Qt that
 # build-qt.sh makes (built first when it is missing), and puts the programs
-# with everything they need into BUILD_DIR/deploy/Orlo-Stelvo.
+# with everything they need into BUILD_DIR/deploy/Orlo-Stelvo, and makes the
+# installer and the zip of that folder in BUILD_DIR/packages.
 #   tools/windows/build.sh [BUILD_DIR]      (default: build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,4 +24,6 @@ cmake --build "$build" -j "${ORLO_JOBS:-$(nproc)}"
 deploy=$build/deploy/Orlo-Stelvo
 rm -rf "$deploy"
 cmake --install "$build" --prefix "$deploy" --strip >/dev/null
+version=$(sed -n 's/^project(OrloStelvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+tools/windows/package.sh "$deploy" "$build/packages" "$version" >&2
 echo "$deploy"
