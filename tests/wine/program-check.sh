@@ -61,6 +61,8 @@ fail() {
     mkdir -p "$ORLO_SCREENSHOT_DIR" && import -window root "$ORLO_SCREENSHOT_DIR/failure.png" 2>/dev/null \
       && echo "--- the screen: $ORLO_SCREENSHOT_DIR/failure.png"
   fi
+  echo "--- Windows programs running:"
+  ps -eo pid,etimes,args | grep -i '[.]exe' | grep -v grep
   local log
   for log in program.log simulator.log qvl.log xvfb.log wineboot.log; do
     [ -s "$work/$log" ] && { echo "--- last lines of $log:"; tail -n 15 "$work/$log"; }
@@ -176,7 +178,8 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # Nothing of Wine's may reach the user's home: no ~/.wine, no menu entries.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+# Wine's errors, not its notes on what it lacks, go to the logs.
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:-fixme-all}
 # No offer to install Mono or Gecko, no menu builder.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WAYLAND_DISPLAY DISPLAY
@@ -186,6 +189,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 step="starting the X display"
 # -displayfd: the server picks a free display and tells its number once it
 # accepts clients.
+: >"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for "X display" grep -q '[0-9]' "$work/display"
@@ -262,7 +266,8 @@ started=$SECONDS
 (cd "$app" && exec timeout -k 10 900 wine ./orlo-stelvo.exe) >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-await_window "Info Orlo-Stelvo"
+# The first start in a new prefix also sets up Wine's font cache: twice the time.
+limit=$((limit * 2)) await_window "Info Orlo-Stelvo"
 about=$window
 echo "About window after $((SECONDS - started)) s"
 pointer_into "$about"
