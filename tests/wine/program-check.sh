@@ -191,15 +191,16 @@ step="starting the X display"
 # accepts clients.
 : >"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
+pids+=("$!")
 wait_for "X display" grep -q '[0-9]' "$work/display"
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+export DISPLAY
 window_manager=
 for wm in openbox fluxbox icewm xfwm4 metacity twm; do
   if command -v "$wm" >/dev/null; then
     window_manager=$wm
     "$wm" >"$work/wm.log" 2>&1 &
-    pids+=($!)
+    pids+=("$!")
     break
   fi
 done
@@ -258,14 +259,14 @@ step="starting the simulator"
 # Slow enough that the download window shows the protocol coming in.
 "$linux/orlo-stelvo-simulator" --link "$WINEPREFIX/dosdevices/com5" --log "$work/simulator.log" --rate 60 \
   "$protocol" >"$work/simulator.out" 2>&1 &
-pids+=($!)
+pids+=("$!")
 wait_for "COM5 of the simulator" test -L "$WINEPREFIX/dosdevices/com5"
 
 step="1: first start (About window, language)"
 started=$SECONDS
 (cd "$app" && exec timeout -k 10 900 wine ./orlo-stelvo.exe) >"$work/program.log" 2>&1 &
 program_pid=$!
-pids+=($program_pid)
+pids+=("$program_pid")
 # The first start in a new prefix also sets up Wine's font cache: twice the time.
 limit=$((limit * 2)) await_window "Info Orlo-Stelvo"
 about=$window
