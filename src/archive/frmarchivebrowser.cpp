@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -33,6 +35,25 @@ namespace {
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Qt sizes a date box with a calendar button as a spin box but draws it as a
+// combo box, whose button takes more room in the Windows styles: the year was
+// cut off. The box is widened until its text field holds the widest date and
+// the line edit's margins (2 pixels a side) and cursor.
+void showDatesWhole(QDateEdit &box)
+{
+    const QFontMetrics metrics(box.font());
+    int text = 0;
+    for (const QDate &day : { box.minimumDate(), box.maximumDate(), box.date() })
+        text = std::max(text, metrics.horizontalAdvance(box.locale().toString(day, box.displayFormat())));
+    QStyleOptionComboBox combo;
+    combo.initFrom(&box);
+    combo.rect = QRect(QPoint(), box.sizeHint());
+    combo.editable = true;
+    const int field = box.style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, &box).width();
+    const int wanted = text + 2 * 2 + 2;
+    box.setMinimumWidth(wanted > field ? combo.rect.width() + wanted - field : 0);
 }
 
 QString number(qsizetype n)
@@ -112,6 +133,7 @@ void FrmArchiveBrowser::setUpDays()
         day->setLocale(languageLocale(appState().LangOffset));
         day->setDisplayFormat(dayFormat());
         acceptTypedDates(*day);
+        showDatesWhole(*day);
     }
     m_ui->dtpFrom->setDate(first);
     m_ui->dtpTo->setDate(last);
