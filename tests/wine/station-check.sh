@@ -133,7 +133,7 @@ start_simulator() {
 # output in a file; its Windows process id and exit code in files.
 start_station() {
   runs=$((runs + 1))
-  local title="orlo-station-check-$runs"
+  local title="orlo-station-check-$runs" started=$SECONDS
   # wineconsole lasts as long as its console; the waits below guard the start.
   timeout 800 wineconsole "$(winpath "$work/console-event.exe")" run "$title" "$(winpath "$work/station$runs.out")" \
     "$(winpath "$work/station$runs.pid")" "$(winpath "$work/station$runs.rc")" "$(winpath "$station_exe")" \
@@ -141,6 +141,7 @@ start_station() {
     >>"$work/wineconsole.log" 2>&1 &
   console_pids+=($!)
   wait_for "the station's start (run $runs)" "output $runs | grep -q ' started: port COM5,'" "$runs"
+  echo "    the station (run $runs) started in $((SECONDS - started)) s"
 }
 
 output() { tr -d '\r' 2>/dev/null <"$work/station$1.out"; }
