@@ -143,6 +143,7 @@ void CaptureStation::sessionEnded()
     const DownloadResult result = m_worker->result();
     m_worker.reset();
     const std::unique_ptr<DurableLineFile> received = std::move(m_receiving);
+    received->close(); // Windows removes no file that is still open
     const bool gone = result.outcome == DownloadOutcome::Broken || result.outcome == DownloadOutcome::PortLost;
     // Polling goes on at once; archiving waits for nothing on the line.
     if (!gone && !m_stopping && !m_pauseWanted)

@@ -17,6 +17,12 @@ DurableLineFile::~DurableLineFile()
     m_file.close();
 }
 
+void DurableLineFile::close()
+{
+    m_file.close();
+    QIODevice::close();
+}
+
 qint64 DurableLineFile::readData(char *, qint64)
 {
     return -1;
@@ -43,6 +49,7 @@ bool DurableLineFile::create()
         m_failure = m_file.errorString();
         return false;
     }
+    m_created = true;
     // The new name must survive a power cut as well as the lines.
     syncFolder(QFileInfo(m_file.fileName()).absolutePath());
     return true;

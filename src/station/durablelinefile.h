@@ -30,8 +30,11 @@ public:
 
     QString path() const { return m_file.fileName(); }
     // Whether the file was made: a line came and the disk took it.
-    bool created() const { return m_file.isOpen(); }
+    bool created() const { return m_created; }
     bool isSequential() const override { return true; }
+    // No line comes after this: the file is let go, so that Windows can
+    // remove it once its protocol is kept elsewhere.
+    void close() override;
 
     // The lines so far, as the working file of a download would hold them.
     const QByteArray &text() const { return m_text; }
@@ -57,4 +60,5 @@ private:
     qint64 m_fileSize = 0;
     QString m_failure;
     QElapsedTimer m_sinceRefused;
+    bool m_created = false;
 };

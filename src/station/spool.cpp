@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -60,6 +61,15 @@ QByteArray headerLine(const QJsonObject &header)
     return QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// Windows takes these names, with any extension, for its devices wherever
+// they stand in a path: a folder "COM5" cannot be made.
+bool isDeviceName(const QString &name)
+{
+    static const QRegularExpression Devices(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9\u00b9\u00b2\u00b3]|LPT[0-9\u00b9\u00b2\u00b3])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return Devices.match(name.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch();
+}
+
 bool removeFile(const QString &path, QString *error)
 {
     QFile file(path);
@@ -72,7 +82,10 @@ bool removeFile(const QString &path, QString *error)
 
 QString Spool::folderFor(const QString &dataDir, const QString &port)
 {
-    return dataDir + QStringLiteral("/spool/") + fileNamePart(port);
+    QString name = fileNamePart(port);
+    if (isDeviceName(name))
+        name += QStringLiteral("_port");
+    return dataDir + QStringLiteral("/spool/") + name;
 }
 
 Spool::Spool(const QString &folder)

@@ -48,7 +48,8 @@ struct SpoolItem
 class Spool
 {
 public:
-    // The folder for a port: <dataDir>/spool/<the port as a file name part>.
+    // The folder for a port: <dataDir>/spool/<the port as a file name part>,
+    // with "_port" after a name Windows keeps for a device (COM5_port).
     static QString folderFor(const QString &dataDir, const QString &port);
 
     explicit Spool(const QString &folder);

@@ -63,6 +63,8 @@ private slots:
     void leftoverBecomesInterrupted();
     void leftoverAlreadySealedCountsOnce();
     void oneStationPerFolder();
+    void folderForEveryPort_data();
+    void folderForEveryPort();
 
     void handOverArchivesAndLogs();
     void diesBetweenTwoSteps_data();
@@ -267,6 +269,30 @@ void tst_Spool::oneStationPerFolder()
     QVERIFY2(error.contains(QStringLiteral("another station")), qPrintable(error));
     m_spool.reset();
     QVERIFY(second.open(&error));
+}
+
+void tst_Spool::folderForEveryPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("tty") << "/dev/ttyUSB0" << "dev_ttyUSB0";
+    // Windows has devices of these names in every folder.
+    QTest::newRow("COM5") << "COM5" << "COM5_port";
+    QTest::newRow("com1") << "com1" << "com1_port";
+    QTest::newRow("COM10") << "\\\\.\\COM10" << "COM10";
+    QTest::newRow("named") << "NUL.adapter" << "NUL.adapter_port";
+}
+
+void tst_Spool::folderForEveryPort()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, folder);
+    const QString data = m_dir->filePath(QStringLiteral("data"));
+    const QString path = Spool::folderFor(data, port);
+    QCOMPARE(path, data + QStringLiteral("/spool/") + folder);
+    Spool spool(path);
+    QString error;
+    QVERIFY2(spool.open(&error), qPrintable(error));
 }
 
 void tst_Spool::handOverArchivesAndLogs()

@@ -9,6 +9,9 @@ cd "$(dirname "$0")/../.."
 tools/setup/install-deps.sh --tests --windows
 build=${1:-build-windows}
 started=$SECONDS
+# The Linux simulator and companion stand at the other end of the Wine runs.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target orlo-stelvo-simulator orlo-stelvo-qvl
 deploy=$(tools/windows/build.sh "$build")
 echo "Windows build ready in $((SECONDS - started)) s: $deploy"
 
