@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "base/apppaths.h"
+#include "base/regexthreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ std::unique_ptr<QTemporaryDir> rootDir;
 
 void TestEnvironment::isolate()
 {
+    keepRegexMatchingOffThreadStorage();
     rootDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orlo-test-XXXXXX"));
     const QString root = rootDir->path();
     for (const char *sub : { "config", "data", "runtime", "work" })

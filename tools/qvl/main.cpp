@@ -17,6 +17,7 @@
 // anything is written: an output that is one of the inputs, and for decode
 // an input that does not look like a protocol file, unless --force is given.
 #include "base/appstate.h"
+#include "base/regexthreads.h"
 #include "documents/protocolconverter.h"
 #include "documents/targetfile.h"
 #include "i18n/stringtable.h"
@@ -219,6 +220,7 @@ int runConvertCommand(const QString &command, const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    keepRegexMatchingOffThreadStorage();
 #ifdef Q_OS_WIN
     _setmode(_fileno(stdout), _O_BINARY); // CR LF stays CR LF, a PDF stays whole
 #endif

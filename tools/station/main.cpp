@@ -8,6 +8,7 @@
 #include "archive/archivesettings.h"
 #include "base/apppaths.h"
 #include "base/portsettings.h"
+#include "base/regexthreads.h"
 #include "i18n/stringtable.h"
 #include "serial/lineparameters.h"
 #include "station/capturestation.h"
@@ -57,6 +58,7 @@ std::optional<StationSettings> settingsFrom(const StationOptions &options, QStri
 
 int main(int argc, char *argv[])
 {
+    keepRegexMatchingOffThreadStorage();
 #ifndef Q_OS_WIN
     std::signal(SIGPIPE, SIG_IGN); // a journal that went away must not end the capture
 #endif
