@@ -1,10 +1,10 @@
 #include "base/regexthreads.h"
 
-#include <QtGlobal>
+#include <QByteArray>
 
 void keepRegexMatchingOffThreadStorage()
 {
 #if defined(Q_OS_WIN) && defined(Q_CC_MINGW)
-    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+    qputenv("QT_ENABLE_REGEXP_JIT", QByteArrayLiteral("0"));
 #endif
 }
