@@ -698,7 +698,12 @@ private slots:
         QFETCH(bool, file);
         QFETCH(bool, edited);
         QFETCH(QString, port);
-        const QString folder = QDir::toNativeSeparators("/home/user/Protokolle/2026/Linie 3");
+#ifdef Q_OS_WIN
+        // Without a drive the folder is not absolute there: it would be shown on the current one.
+        const QString folder = "C:\\Users\\user\\Protokolle\\2026\\Linie 3";
+#else
+        const QString folder = "/home/user/Protokolle/2026/Linie 3";
+#endif
         const QString name = "2026-12-13_14-05-33_COM1.qvl";
         WriteSetting("ComPort", port);
         appState().LangOffset = qint16(offset);

@@ -17,6 +17,10 @@ public:
     static void clearSettings();
 };
 
+// Stand-ins for the fonts Windows has, where the tests run offscreen on it
+// (tests/common/testfonts.cpp; the GUI tests link it).
+void useOffscreenFontAliases();
+
 // QTEST_MAIN / QTEST_GUILESS_MAIN with an isolated environment; windows see
 // the real desktop unless a test puts in its own (common/fakedesktop.h).
 #define ORLO_TEST_MAIN(TestClass)                                                                                      \
@@ -24,6 +28,7 @@ public:
     {                                                                                                                  \
         TestEnvironment::isolate();                                                                                    \
         QApplication app(argc, argv);                                                                                  \
+        useOffscreenFontAliases();                                                                                     \
         useRealDesktop();                                                                                              \
         TestClass tc;                                                                                                  \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
