@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -85,6 +86,19 @@ inline DialogHand pressCancel()
 }
 
 // Output of a poppler tool; empty when it did not run.
+// The PDFs are read back with poppler's tools (poppler-utils on Linux, where
+// they must be there). A Windows without them on its path skips the checks
+// that read a PDF back; the Linux run makes them.
+#ifdef Q_OS_WIN
+#define ORLO_SKIP_WITHOUT_POPPLER()                                                                                    \
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                                        \
+    QSKIP("poppler's pdftotext and pdfinfo are not on this Windows' path")
+#else
+#define ORLO_SKIP_WITHOUT_POPPLER()                                                                                    \
+    do {                                                                                                               \
+    } while (false)
+#endif
+
 inline QString popplerOutput(const QString &tool, const QStringList &arguments)
 {
     QProcess process;

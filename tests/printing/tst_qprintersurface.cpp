@@ -55,6 +55,7 @@ void tst_QPrinterSurface::measuresInTwips()
     surface.newPage();
     QCOMPARE(surface.pageNumber(), 2);
     QVERIFY(surface.endDocument());
+    ORLO_SKIP_WITHOUT_POPPLER();
     QCOMPARE(pdfPageCount(pdfPath("a.pdf")), 2);
 }
 
@@ -72,6 +73,7 @@ void tst_QPrinterSurface::linesMoveDown()
     surface.printLine(QStringLiteral("third"));
     QVERIFY(surface.endDocument());
 
+    ORLO_SKIP_WITHOUT_POPPLER();
     const QString boxes = popplerOutput(QStringLiteral("pdftotext"), { "-bbox", pdfPath("b.pdf"), "-" });
     const QRegularExpression word(QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>(first|third)<)re"));
     QList<QPointF> corners;
@@ -92,6 +94,7 @@ void tst_QPrinterSurface::textOutsideTheFontStillPrints()
     surface.printLine(QString::fromUtf8("left \U0001F600 right"));
     surface.printLine(QString::fromUtf8("Grüße"));
     QVERIFY(surface.endDocument());
+    ORLO_SKIP_WITHOUT_POPPLER();
     const QString text = popplerOutput(QStringLiteral("pdftotext"), { pdfPath("c.pdf"), "-" });
     QVERIFY2(text.contains(QLatin1String("left")) && text.contains(QLatin1String("right")), qPrintable(text));
     QVERIFY2(text.contains(QString::fromUtf8("Grüße")), qPrintable(text));
@@ -127,6 +130,7 @@ void tst_QPrinterSurface::sixtySixLinesEndAboveTheFooter()
         = printPages(surface, PrintTarget { {}, pdf }, { body }, [] { return QStringLiteral("Head"); });
     QPrinterSurface::setPdfPageSizeForTesting(QPageSize());
     QCOMPARE(printed, PagesPrinted::Done);
+    ORLO_SKIP_WITHOUT_POPPLER();
     QCOMPARE(pdfPageCount(pdf), 1);
     // The sheet is the one asked for.
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral(R"re(Page size:\s+[\d.]+ x ([\d.]+))re"))
