@@ -6,14 +6,27 @@ namespace {
 constexpr auto ApplicationName = "Orlo-Stelvo";
 constexpr auto Section = "Settings/";
 
+QString &organisationForTesting()
+{
+    static QString organisation;
+    return organisation;
+}
+
 QSettings store()
 {
     // Organisation and application share the program's title: on Windows this is
     // HKEY_CURRENT_USER\Software\Orlo-Stelvo\Orlo-Stelvo, elsewhere
     // ~/.config/Orlo-Stelvo/Orlo-Stelvo.conf.
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, ApplicationName, ApplicationName);
+    const QString organisation
+        = organisationForTesting().isEmpty() ? QString::fromLatin1(ApplicationName) : organisationForTesting();
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, QString::fromLatin1(ApplicationName));
 }
 } // namespace
+
+void setSettingsOrganisationForTesting(const QString &organisation)
+{
+    organisationForTesting() = organisation;
+}
 
 QString settingsLocation()
 {

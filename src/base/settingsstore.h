@@ -14,6 +14,10 @@ void WriteSetting(const QString &key, const QString &value);
 // one user that meet each other (single instance, the station's pause
 // channel) meet only when they share it, so that isolated runs do not.
 QString settingsLocation();
+// Tests on Windows, where the store is the registry and QSettings::setPath
+// does not reach, give each process its own organisation key instead of the
+// program's title; empty gives the program's own.
+void setSettingsOrganisationForTesting(const QString &organisation);
 
 // The same with a key of the table and its default.
 QString ReadSetting(const SettingKey &key);

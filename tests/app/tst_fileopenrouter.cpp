@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -16,6 +17,14 @@ struct OpenRecord
     bool modalWasOpen = false;
 };
 OpenRecord opened;
+
+// A path another start hands over is read against this copy's working
+// directory: on Windows a path from the root gets its drive ("Z:/data/..."
+// under Wine); elsewhere it is the path itself.
+QString handedOver(const QString &path)
+{
+    return QDir::current().absoluteFilePath(path);
+}
 
 void recordOpen(CommandWindow &, const QString &path)
 {
@@ -75,7 +84,7 @@ private slots:
         router.receive({ QStringLiteral("/data/from the later start.qvl") });
         QVERIFY(!window.isMinimized());
         QTRY_COMPARE_WITH_TIMEOUT(
-            opened.paths, QStringList { QStringLiteral("/data/from the later start.qvl") }, HangMs);
+            opened.paths, QStringList { handedOver(QStringLiteral("/data/from the later start.qvl")) }, HangMs);
     }
 
     void fileWaitsWhileADialogIsOpen()
@@ -96,7 +105,8 @@ private slots:
         });
         dialog.exec();
 
-        QTRY_COMPARE_WITH_TIMEOUT(opened.paths, QStringList { QStringLiteral("/data/waiting.qvl") }, HangMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            opened.paths, QStringList { handedOver(QStringLiteral("/data/waiting.qvl")) }, HangMs);
         QVERIFY(!opened.modalWasOpen);
     }
 
@@ -127,8 +137,9 @@ private slots:
         own.request(QStringLiteral("/data/a.qvl"));
 
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, HangMs);
-        QCOMPARE(
-            order, (QStringList { "start /data/a.qvl", "end /data/a.qvl", "start /data/b.qvl", "end /data/b.qvl" }));
+        QCOMPARE(order,
+            (QStringList { "start /data/a.qvl", "end /data/a.qvl", "start " + handedOver("/data/b.qvl"),
+                "end " + handedOver("/data/b.qvl") }));
         router = nullptr;
     }
 };

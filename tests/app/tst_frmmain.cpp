@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -652,23 +653,27 @@ private slots:
         const QString path = "/home/welder/" + QString("protocols/").repeated(30) + "weld-2031.qvl";
         window.document().loadedFromFile(path);
         QTest::qWait(0);
+        // Shown absolute and native: on Windows with the current drive.
+        const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        const QString home
+            = QDir::toNativeSeparators(QFileInfo(QStringLiteral("/home/x")).absolutePath()) + QDir::separator();
         const auto labels = window.statusBar()->findChildren<QLabel *>();
         QLabel *panel1 = nullptr;
         QLabel *panel2 = nullptr;
         for (QLabel *label : labels) {
-            if (label->toolTip() == path)
+            if (label->toolTip() == shown)
                 panel1 = label;
             else if (label->text() == window.portPanel())
                 panel2 = label;
         }
         QVERIFY(panel1 && panel2);
-        QVERIFY(panel1->text().startsWith("/home/"));
+        QVERIFY(panel1->text().startsWith(home));
         QVERIFY(panel1->text().endsWith("weld-2031.qvl"));
         QVERIFY(panel1->text().contains(QChar(0x2026)));
         QVERIFY(panel2->isVisible());
         QVERIFY(panel2->geometry().right() <= window.statusBar()->width());
         QVERIFY(panel2->width() >= panel2->sizeHint().width());
-        QCOMPARE(window.documentPanel(), path);
+        QCOMPARE(window.documentPanel(), shown);
     }
 
     // The default window with a long adapter path as its port: both panels
@@ -698,12 +703,9 @@ private slots:
         QFETCH(bool, file);
         QFETCH(bool, edited);
         QFETCH(QString, port);
-#ifdef Q_OS_WIN
-        // Without a drive the folder is not absolute there: it would be shown on the current one.
-        const QString folder = "C:\\Users\\user\\Protokolle\\2026\\Linie 3";
-#else
-        const QString folder = "/home/user/Protokolle/2026/Linie 3";
-#endif
+        // Absolute and native, as the program names it: on Windows with a drive.
+        const QString folder = QDir::toNativeSeparators(
+            QFileInfo(QStringLiteral("/home/user/Protokolle/2026/Linie 3")).absoluteFilePath());
         const QString name = "2026-12-13_14-05-33_COM1.qvl";
         WriteSetting("ComPort", port);
         appState().LangOffset = qint16(offset);

@@ -9,6 +9,7 @@
 #include "i18n/stringtable.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -45,6 +46,8 @@ protected:
                 QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
             else if (name == QLatin1String("frmLanguage"))
                 QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Deutsch")), Qt::LeftButton);
+            else if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->reject(); // one nobody expects: a box without Cancel ignores close()
             else
                 window->close();
         });
@@ -107,5 +110,17 @@ private slots:
     }
 };
 
-ORLO_TEST_MAIN(tst_Startup)
+// Main opens the first file its command line names: the application gets
+// none of the test runner's own arguments (under Wine "-o <log>,txt", whose
+// log file it would try to open, leaving a message box nobody answers).
+int main(int argc, char *argv[])
+{
+    TestEnvironment::isolate();
+    int applicationArgc = 1;
+    QApplication app(applicationArgc, argv);
+    useRealDesktop();
+    tst_Startup tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_startup.moc"

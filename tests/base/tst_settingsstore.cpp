@@ -36,15 +36,29 @@ private slots:
     void storedUnderProgramTitleAndSection()
     {
         WriteSetting("ComPort", "COM4");
-        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Orlo-Stelvo", "Orlo-Stelvo");
+        QSettings raw(
+            QSettings::NativeFormat, QSettings::UserScope, TestEnvironment::settingsOrganisation(), "Orlo-Stelvo");
         QCOMPARE(raw.value("Settings/ComPort").toString(), QString("COM4"));
+#ifdef Q_OS_WIN
+        // The registry, under a key of this test process's own; the program's
+        // own key is the title twice.
+        QCOMPARE(settingsLocation(),
+            "\\HKEY_CURRENT_USER\\Software\\" + TestEnvironment::settingsOrganisation() + "\\Orlo-Stelvo");
+        QVERIFY(TestEnvironment::settingsOrganisation() != "Orlo-Stelvo");
+        setSettingsOrganisationForTesting(QString());
+        const QString programs = settingsLocation();
+        setSettingsOrganisationForTesting(TestEnvironment::settingsOrganisation());
+        QCOMPARE(programs, QString("\\HKEY_CURRENT_USER\\Software\\Orlo-Stelvo\\Orlo-Stelvo"));
+#else
+        QCOMPARE(settingsLocation(), raw.fileName());
         QVERIFY2(raw.fileName().startsWith(TestEnvironment::root()), qPrintable(raw.fileName()));
+#endif
     }
 
     void noCaching()
     {
         WriteSetting("CpyAdd", "one");
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlo-Stelvo", "Orlo-Stelvo")
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, TestEnvironment::settingsOrganisation(), "Orlo-Stelvo")
             .setValue("Settings/CpyAdd", "two");
         QCOMPARE(ReadSetting("CpyAdd", ""), QString("two"));
     }

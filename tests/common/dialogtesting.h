@@ -2,6 +2,7 @@
 // Helpers for driving the settings dialogs the way a user does.
 #include "base/settingsstore.h"
 #include "common/modalwindow.h"
+#include "common/testenv.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,8 @@
 // The raw store, to tell an absent key from one holding the empty text.
 inline bool settingExists(const QString &key)
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlo-Stelvo", "Orlo-Stelvo")
+    return QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, TestEnvironment::settingsOrganisation(), "Orlo-Stelvo")
         .contains("Settings/" + key);
 }
 

@@ -2,9 +2,11 @@
 
 #include "base/apppaths.h"
 #include "base/regexthreads.h"
+#include "base/settingsstore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
@@ -12,7 +14,21 @@
 namespace {
 // Removed with everything in it when the test process ends.
 std::unique_ptr<QTemporaryDir> rootDir;
-}
+
+#ifdef Q_OS_WIN
+// The registry key of this process's settings, removed when the process ends.
+struct RegistryKey
+{
+    QString organisation;
+    ~RegistryKey()
+    {
+        if (!organisation.isEmpty())
+            QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat).remove(organisation);
+    }
+};
+RegistryKey registryKey;
+#endif
+} // namespace
 
 void TestEnvironment::isolate()
 {
@@ -31,6 +47,11 @@ void TestEnvironment::isolate()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root + QStringLiteral("/config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root + QStringLiteral("/config"));
     AppPaths::setWorkingDirForTesting(root + QStringLiteral("/work"));
+#ifdef Q_OS_WIN
+    // setPath does not reach the registry: each process has a key of its own.
+    registryKey.organisation = QStringLiteral("Orlo-Stelvo-test-") + QFileInfo(root).fileName();
+    setSettingsOrganisationForTesting(registryKey.organisation);
+#endif
 }
 
 QString TestEnvironment::root()
@@ -38,9 +59,17 @@ QString TestEnvironment::root()
     return rootDir ? rootDir->path() : QString();
 }
 
+QString TestEnvironment::settingsOrganisation()
+{
+#ifdef Q_OS_WIN
+    return registryKey.organisation;
+#else
+    return QStringLiteral("Orlo-Stelvo");
+#endif
+}
+
 void TestEnvironment::clearSettings()
 {
-    QSettings(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orlo-Stelvo"), QStringLiteral("Orlo-Stelvo"))
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganisation(), QStringLiteral("Orlo-Stelvo"))
         .clear();
 }

@@ -13,6 +13,9 @@ public:
     static void isolate();
     // The directory everything of this process lives in.
     static QString root();
+    // The organisation of the settings store in this process: the program's
+    // title, on Windows a registry key of this process's own.
+    static QString settingsOrganisation();
     // Removes every stored setting.
     static void clearSettings();
 };

@@ -371,6 +371,10 @@ void tst_DocumentCommands::failedSaveLosesNothing()
         target = old + QStringLiteral("/new.qvl");
         break;
     case Breakage::WorkingFileAsTarget:
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut on Windows, an ordinary file to the file functions; "
+              "a symbolic link needs a privilege users lack");
+#endif
         target = path(QStringLiteral("temp.tmp.qvl"));
         put(WorkingFile(), "");
         QVERIFY(QFile::link(WorkingFile(), target));
@@ -427,9 +431,11 @@ void tst_DocumentCommands::openLoadsTheProtocol()
     QCOMPARE(m_window->documentPanel(), native(source));
 }
 
-// The dialogs start in "/" afterwards, not in "//".
+// The dialogs start in "/" afterwards, not in "//" (on Windows in the
+// drive's root, "C:\", not "C:\\").
 void tst_DocumentCommands::fileInTheRootDirectory()
 {
+    const QString root = native(QFileInfo(QStringLiteral("/x")).absolutePath());
     QTemporaryFile source(QStringLiteral("/orlo-test-XXXXXX.qvl"));
     if (!source.open())
         QSKIP("this process may not create files in the root directory");
@@ -441,12 +447,17 @@ void tst_DocumentCommands::fileInTheRootDirectory()
 
     OpenCommand(*m_window);
     QCOMPARE(appState().CurrentFile, native(source.fileName()));
-    QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
+    QCOMPARE(appState().WorkDir, root);
     SaveCommand(*m_window);
     QCOMPARE(dialogs.fileChoices.size(), 2);
-    QCOMPARE(dialogs.fileChoices[1].directory, native(QStringLiteral("/")));
-    QCOMPARE(appState().WorkDir, native(QStringLiteral("/")));
+    QCOMPARE(dialogs.fileChoices[1].directory, root);
+    QCOMPARE(appState().WorkDir, root);
+#ifndef Q_OS_WIN
+    // Only Wine lets this test make a file in a drive's root (Z:\, the Unix
+    // root), and then refuses to replace it ("Access denied"); the folders
+    // above are what this test is about.
     QCOMPARE(boxes.texts, QStringList());
+#endif
 }
 
 void tst_DocumentCommands::failedOpenChangesNothing_data()
@@ -682,6 +693,11 @@ void tst_DocumentCommands::saveRefusesTheArchiveFolder()
     const BindMount bind(path(QStringLiteral("archive")), path(QStringLiteral("bind")));
     if (chosen.startsWith(QLatin1String("bind/")) && !bind.ok())
         QSKIP("a bind mount needs root");
+#ifdef Q_OS_WIN
+    if (QByteArray(QTest::currentDataTag()).startsWith("a link"))
+        QSKIP("QFile::link makes a shortcut on Windows, an ordinary file to the file functions; "
+              "a symbolic link needs a privilege users lack");
+#endif
     const QMap<QString, QByteArray> before = archiveContent();
     const QString own = native(path(QStringLiteral("own/")));
     appState().WorkDir = own;

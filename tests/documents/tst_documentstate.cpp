@@ -8,6 +8,8 @@
 #include "documents/documentstate.h"
 #include "i18n/stringtable.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -18,6 +20,22 @@ namespace {
 using Event = std::function<void(DocumentState &)>;
 
 const QString Earlier = QStringLiteral("/earlier/weld.qvl");
+
+// How the program names a file and a folder: absolute and native. On Windows
+// a path from the root gets the current drive ("Z:\\earlier\\weld.qvl" under
+// Wine); elsewhere these are the paths themselves.
+QString shown(const QString &file)
+{
+    return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
+QString shownFolder(const QString &folder)
+{
+    // QDir takes "/earlier" for absolute on Windows too; QFileInfo adds the drive.
+    QString shown = QDir::toNativeSeparators(QFileInfo(folder + QStringLiteral("x")).absolutePath());
+    if (!shown.endsWith(QDir::separator()))
+        shown += QDir::separator();
+    return shown;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Event)
@@ -54,33 +72,30 @@ private slots:
 
         QTest::newRow("start") << QList { started } << FlagTrue << FlagFalse << ""
                                << "/start/" << noData << false;
-        QTest::newRow("opened") << QList { started, loaded } << FlagFalse << FlagFalse << Earlier << "/earlier/"
-                                << Earlier << false;
-        QTest::newRow("opened, edited") << QList { started, loaded, typed } << FlagFalse << FlagTrue << Earlier
-                                        << "/earlier/" << Earlier << true;
+        QTest::newRow("opened") << QList { started, loaded } << FlagFalse << FlagFalse << shown(Earlier)
+                                << shownFolder("/earlier/") << shown(Earlier) << false;
+        QTest::newRow("opened, edited") << QList { started, loaded, typed } << FlagFalse << FlagTrue << shown(Earlier)
+                                        << shownFolder("/earlier/") << shown(Earlier) << true;
         QTest::newRow("opened as text: no file name") << QList { started, loaded, text } << FlagFalse << FlagTrue << ""
-                                                      << "/texts/" << notSaved << false;
+                                                      << shownFolder("/texts/") << notSaved << false;
         QTest::newRow("downloaded over a file: the file stays current")
-            << QList { started, loaded, downloaded } << FlagFalse << FlagTrue << Earlier << "/earlier/" << notSaved
-            << false;
+            << QList { started, loaded, downloaded } << FlagFalse << FlagTrue << shown(Earlier)
+            << shownFolder("/earlier/") << notSaved << false;
         QTest::newRow("downloaded, saved")
-            << QList { started, downloaded, saved } << FlagFalse << FlagFalse << "/saved/out.qvl"
-            << "/saved/"
-            << "/saved/out.qvl" << false;
-        QTest::newRow("opened, closed") << QList { started, loaded, closed } << FlagTrue << FlagFalse << Earlier
-                                        << "/earlier/" << noData << false;
+            << QList { started, downloaded, saved } << FlagFalse << FlagFalse << shown("/saved/out.qvl")
+            << shownFolder("/saved/") << shown("/saved/out.qvl") << false;
+        QTest::newRow("opened, closed") << QList { started, loaded, closed } << FlagTrue << FlagFalse << shown(Earlier)
+                                        << shownFolder("/earlier/") << noData << false;
         QTest::newRow("typed into the empty view") << QList { started, typed } << FlagFalse << FlagTrue << ""
                                                    << "/start/" << notSaved << false;
         QTest::newRow("typed, then emptied") << QList { started, typed, emptied } << FlagFalse << FlagTrue << ""
                                              << "/start/" << notSaved << false;
         QTest::newRow("an edit that leaves the view empty after Close")
-            << QList { started, loaded, closed, emptied } << FlagTrue << FlagTrue << Earlier << "/earlier/" << noData
-            << false;
+            << QList { started, loaded, closed, emptied } << FlagTrue << FlagTrue << shown(Earlier)
+            << shownFolder("/earlier/") << noData << false;
         QTest::newRow("the root folder keeps one separator")
             << QList<Event> { started, [](DocumentState &d) { d.savedAs(QStringLiteral("/top.qvl")); } } << FlagTrue
-            << FlagFalse << "/top.qvl"
-            << "/"
-            << "/top.qvl" << false;
+            << FlagFalse << shown("/top.qvl") << shownFolder("/") << shown("/top.qvl") << false;
     }
     void events()
     {

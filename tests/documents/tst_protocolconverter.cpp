@@ -8,6 +8,10 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 using Direction = ProtocolConverter::Direction;
 using Status = ProtocolConverter::Outcome::Status;
@@ -133,7 +137,13 @@ void tst_ProtocolConverter::refusedWrite()
         QSKIP("no /dev/full on this system");
     const ProtocolConverter::Outcome outcome = ProtocolConverter(Direction::Decode).convert(in, full);
     QCOMPARE(outcome.status, Status::WriteFailed);
+#ifdef Q_OS_WIN
+    // Only Wine has /dev/full here. The reason is the system's own text, in
+    // the language of Windows, as for every failed file operation.
+    QCOMPARE(outcome.reason, qt_error_string(ERROR_DISK_FULL));
+#else
     QVERIFY2(outcome.reason.contains(QStringLiteral("space")), qPrintable(outcome.reason));
+#endif
 }
 
 ORLO_TEST_GUILESS_MAIN(tst_ProtocolConverter)

@@ -229,6 +229,10 @@ void tst_ProtocolFile::failedSaveLeavesTheOldFile()
 
 void tst_ProtocolFile::workingFileAsTargetIsRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut on Windows, an ordinary file to the file functions; "
+          "a symbolic link needs a privilege users lack");
+#endif
     put(WorkingFile(), "old");
     const QString link = path(QStringLiteral("temp.tmp.qvl"));
     QVERIFY(QFile::link(WorkingFile(), link));

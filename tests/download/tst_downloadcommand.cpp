@@ -16,6 +16,8 @@
 #include "scriptedport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -155,7 +157,9 @@ void tst_DownloadCommand::verifyViewUntouched()
     QCOMPARE(m_window->textView().wholeText(), QStringLiteral("earlier text"));
     QCOMPARE(appState().DataUnsaved, FlagFalse);
     QCOMPARE(appState().NoData, FlagFalse);
-    QCOMPARE(m_window->documentPanel(), QStringLiteral("/some/file.qvl"));
+    // Absolute and native, as the program names a file: on Windows with a drive.
+    QCOMPARE(m_window->documentPanel(),
+        QDir::toNativeSeparators(QFileInfo(QStringLiteral("/some/file.qvl")).absoluteFilePath()));
 }
 
 void tst_DownloadCommand::lineParameters_data()
