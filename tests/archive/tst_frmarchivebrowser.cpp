@@ -660,7 +660,13 @@ void tst_FrmArchiveBrowser::exportRefusesTheArchiveAndTheInputs()
     const QString out = m_dir->filePath(QStringLiteral("pdf"));
     QVERIFY(QDir().mkpath(out));
     const QString trap = QDir(out).filePath(QFileInfo(b).completeBaseName() + QStringLiteral(".pdf"));
+#ifdef Q_OS_WIN
+    // QFile::link makes a shortcut file there, no path into the archive.
+    const bool trapped = false;
+#else
+    const bool trapped = true;
     QVERIFY(QFile::link(m_archive->path(b), trap));
+#endif
     const QByteArray archivedB = contentOf(m_archive->path(b));
     FakeDesktop desktop;
     QStringList folders { offered, out };
@@ -680,11 +686,11 @@ void tst_FrmArchiveBrowser::exportRefusesTheArchiveAndTheInputs()
     QCOMPARE(contentOf(m_archive->path(b)), archivedB);
     const QString pdfA = QFileInfo(a).completeBaseName() + QStringLiteral(".pdf");
     QVERIFY(contentOf(QDir(out).filePath(pdfA)).startsWith("%PDF-"));
-    QCOMPARE(in<QPlainTextEdit>(*window, "txtResult").toPlainText(),
-        QStringList({ ResText(1288).arg(QDir::toNativeSeparators(out)),
-                        ResText(1172).arg(QDir::toNativeSeparators(trap)), pdfA, ResText(1170).arg(1).arg(2) })
-            .join('\n')
-            .replace("\r\n", "\n"));
+    const QStringList written = trapped
+        ? QStringList { ResText(1288).arg(QDir::toNativeSeparators(out)),
+              ResText(1172).arg(QDir::toNativeSeparators(trap)), pdfA, ResText(1170).arg(1).arg(2) }
+        : QStringList { ResText(1288).arg(QDir::toNativeSeparators(out)), firstPdf, pdfA };
+    QCOMPARE(in<QPlainTextEdit>(*window, "txtResult").toPlainText(), written.join('\n').replace("\r\n", "\n"));
 }
 
 // Verify checks the folder anew and says what it found: the summary, then
