@@ -172,19 +172,10 @@ keep_shot() { # keeps a picture under its name, small, where it is wanted
   fi
 }
 
-# A Windows path (Z: is the root of the Linux file system in every prefix).
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Nothing of Wine's may reach the user's home: no ~/.wine, no menu entries.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
 # Wine's errors, not its notes on what it lacks, go to the logs.
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:-fixme-all}
-# No offer to install Mono or Gecko, no menu builder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WAYLAND_DISPLAY DISPLAY
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WINEPREFIX"
-chmod 700 "$XDG_RUNTIME_DIR"
+WINEDEBUG=${WINEDEBUG:-fixme-all}
+source "$(dirname "$0")/private-wine.sh"
+private_wine "$work"
 
 step="starting the X display"
 # -displayfd: the server picks a free display and tells its number once it

@@ -53,17 +53,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Nothing of Wine's may reach the user's home: no ~/.wine, no menu entries.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No offer to install Mono or Gecko, no menu builder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WAYLAND_DISPLAY
-mkdir -p "$HOME" "$WINEPREFIX" "$XDG_RUNTIME_DIR" "$work/archive"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/private-wine.sh"
+private_wine "$work"
 archive="$work/archive"
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+mkdir -p "$archive"
 
 step_started=$SECONDS
 step_name=

@@ -32,14 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Nothing of Wine's may reach the user's home: no ~/.wine, no menu entries.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_CACHE_HOME="$work/home/.cache"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No offer to install Mono or Gecko, no menu builder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$HOME" "$WINEPREFIX"
+source "$(dirname "$0")/private-wine.sh"
+private_wine "$work"
 
 started=$SECONDS
 # One server for the whole run, so that its messages go to the log.
